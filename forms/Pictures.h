@@ -1,0 +1,32 @@
+// The program's own pictures: drawn with QPainter as vectors, so they stay
+// sharp at any device pixel ratio, and cached after the first request.
+#pragma once
+
+#include <QIcon>
+#include <QPixmap>
+
+namespace pictures {
+
+enum class Picture {
+    TitleBanner,     // main window Image1: 377 x 34, product name across the top
+    Stopwatch,       // Image4: 24 x 27
+    HelpMark,        // Image6: 13 x 16, a question mark
+    DiscDrive7480,   // Image3: 35 x 36, a disc over a drive, marked 74 and 80
+    Loudspeaker,     // Image2: 40 x 36, a loudspeaker with sound waves
+    DiscDrive,       // Image5: 35 x 36, a disc over a drive
+    InfoBanner,      // Info dialog Image1: 258 x 33, product name, typewriter-like, light ground
+};
+
+// Logical size in 96-dpi pixels of the bitmap (not of the control showing it).
+QSize logicalSize(Picture p);
+
+// The picture at the given device pixel ratio (pixmap->devicePixelRatio() is
+// set, so its logical size is logicalSize(p)).
+QPixmap pixmap(Picture p, qreal devicePixelRatio = 1.0);
+
+// The window icon: 32 x 32 at 1x, with larger renderings for launchers.
+QIcon windowIcon();
+// One rendering of the icon at size x size physical pixels.
+QImage iconImage(int size);
+
+}  // namespace pictures
