@@ -1,0 +1,421 @@
+#include "Unit1.h"
+
+#include "Pictures.h"
+#include "Unit2.h"
+
+#include <QFont>
+#include <QPalette>
+
+namespace velorata {
+
+TForm1* Form1 = nullptr;
+
+namespace {
+// Tags a handler of the form as an event callback bound to this instance.
+template <class... Args>
+auto Bind(TForm1* form, void (TForm1::*handler)(Args...)) {
+    return [form, handler](Args... args) { (form->*handler)(args...); };
+}
+}  // namespace
+
+TForm1::TForm1(TComponent* owner) : TForm(owner, QStringLiteral("Form1"), bsSingle) {
+    SetCaption("Velorata  v1.1");
+    // The form design's client area; the start layout sets the outer height.
+    SetClientSize(379, 412);
+    Widget()->setWindowIcon(pictures::windowIcon());
+    QPalette palette = Widget()->palette();
+    palette.setColor(QPalette::Window, palette.color(QPalette::Button));  // the menu colour
+    Widget()->setPalette(palette);
+
+    CreateControls();
+    CreateHelpNotes();
+    ArrangeStacking();
+    SetTabOrder({RadioButton1, RadioButton2, RadioButton3, RadioButton4, ComboBox1, ComboBox3, Edit1, Edit3,
+                 Button1, CheckBox1, Button2, ComboBox2});
+    WireEvents();
+    OnCreate = Bind(this, &TForm1::FormCreate);
+    Created();
+}
+
+void TForm1::CreateControls() {
+    using pictures::Picture;
+
+    Image1 = Make<TImage>(nullptr, "Image1");
+    Image1->SetBounds(0, 0, 377, 33);
+    Image1->SetPicture(pictures::pixmap(Picture::TitleBanner));
+
+    Label1 = Make<TLabel>(nullptr, "Label1");
+    Label1->SetBounds(184, 72, 140, 13);
+    Label1->SetCaption("Lunghezza del video (minuti) :");
+
+    Bevel1 = Make<TBevel>(nullptr, "Bevel1");
+    Bevel1->SetBounds(280, 240, 65, 25);
+
+    Label4 = Make<TLabel>(nullptr, "Label4");
+    Label4->SetBounds(256, 208, 101, 13);
+    Label4->SetFontColor(clNavy);
+    Label4->SetFontStyle(false, true);
+    Label4->SetCaption("Data Rate (Kilobits/s)");
+
+    Image4 = Make<TImage>(nullptr, "Image4");
+    Image4->SetBounds(152, 64, 24, 27);
+    Image4->SetPicture(pictures::pixmap(Picture::Stopwatch));
+
+    Bevel2 = Make<TBevel>(nullptr, "Bevel2");
+    Bevel2->Align = TAlign::alClient;
+
+    Bevel3 = Make<TBevel>(nullptr, "Bevel3");
+    Bevel3->SetBounds(0, 0, 385, 33);
+
+    Label6 = Make<TLabel>(nullptr, "Label6");
+    Label6->SetBounds(64, 328, 245, 13);
+    Label6->SetFontColor(clBlue);
+    Label6->SetCaption("1 CD (74 min.) = 650 Mb - 2 CD (74 min.) = 1300 Mb");
+
+    Label7 = Make<TLabel>(nullptr, "Label7");
+    Label7->SetBounds(64, 312, 245, 13);
+    Label7->SetFontColor(clBlue);
+    Label7->SetCaption("1 CD (80 min.) = 700 Mb - 2 CD (80 min.) = 1400 Mb");
+
+    Bevel4 = Make<TBevel>(nullptr, "Bevel4");
+    Bevel4->SetBounds(56, 304, 265, 41);
+
+    Image6 = Make<TImage>(nullptr, "Image6");
+    Image6->SetBounds(24, 304, 13, 16);
+    Image6->SetPicture(pictures::pixmap(Picture::HelpMark));
+
+    Label11 = Make<TLabel>(nullptr, "Label11");
+    Label11->Hide();
+    Label11->SetCaption("");
+
+    Label5 = Make<TLabel>(nullptr, "Label5");
+    Label5->SetBounds(288, 248, 8, 13);
+    Label5->SetFontColor(clRed);
+    Label5->SetFontStyle(true, false);
+    Label5->SetCaption("0");
+
+    Label13 = Make<TLabel>(nullptr, "Label13");
+    Label13->Hide();
+    Label13->SetCaption("Label13");
+
+    Label16 = Make<TLabel>(nullptr, "Label16");
+    Label16->SetBounds(8, 80, 38, 13);
+    Label16->SetCaption("Lingua :");
+
+    GroupBox1 = Make<TGroupBox>(nullptr, "GroupBox1");
+    GroupBox1->SetBounds(8, 200, 233, 89);
+    GroupBox1->SetCaption("Input CD (Mb)");
+    {
+        Image3 = Make<TImage>(GroupBox1, "Image3");
+        Image3->SetBounds(8, 16, 33, 33);
+        Image3->SetPicture(pictures::pixmap(Picture::DiscDrive7480));
+        TRadioButton** buttons[] = {&RadioButton1, &RadioButton2, &RadioButton3, &RadioButton4};
+        const int lefts[] = {40, 40, 128, 128}, tops[] = {40, 64, 40, 64}, widths[] = {89, 89, 97, 97};
+        static const char* const names[] = {"RadioButton1", "RadioButton2", "RadioButton3", "RadioButton4"};
+        for (int i = 0; i < engine::kDiscCount; ++i) {
+            TRadioButton* b = *buttons[i] = Make<TRadioButton>(GroupBox1, names[i]);
+            b->SetBounds(lefts[i], tops[i], widths[i], 17);
+            b->SetCaption(engine::kDiscSets[static_cast<size_t>(i)].caption);
+        }
+        RadioButton1->SetChecked(true);
+        Memo8 = Make<TMemo>(GroupBox1, "Memo8");
+        Memo9 = Make<TMemo>(GroupBox1, "Memo9");
+    }
+
+    GroupBox2 = Make<TGroupBox>(nullptr, "GroupBox2");
+    GroupBox2->SetBounds(8, 96, 361, 97);
+    GroupBox2->SetCaption("Audio");
+    {
+        Label3 = Make<TLabel>(GroupBox2, "Label3");
+        Label3->SetBounds(64, 72, 72, 13);
+        Label3->SetCaption("Velocita' audio:");
+        Label2 = Make<TLabel>(GroupBox2, "Label2");
+        Label2->SetBounds(64, 40, 74, 13);
+        Label2->SetCaption("Formato Audio: ");
+        Image2 = Make<TImage>(GroupBox2, "Image2");
+        Image2->SetBounds(8, 24, 33, 33);
+        Image2->SetPicture(pictures::pixmap(Picture::Loudspeaker));
+        ComboBox1 = Make<TComboBox>(GroupBox2, "ComboBox1");
+        ComboBox1->SetBounds(144, 32, 201, 21);
+        ComboBox1->SetItems({QStringLiteral("MPEG Layer-3")});
+        ComboBox3 = Make<TComboBox>(GroupBox2, "ComboBox3");
+        ComboBox3->SetBounds(144, 64, 201, 21);
+        QStringList rows;
+        for (const engine::AudioRow& row : engine::kAudioRows) rows << QString::fromLatin1(row.item);
+        ComboBox3->SetItems(rows);
+        ComboBox3->SetDropDownCount(4);
+        Memo1 = Make<TMemo>(GroupBox2, "Memo1");
+        Memo12 = Make<TMemo>(GroupBox2, "Memo12");
+    }
+
+    Edit1 = Make<TEdit>(nullptr, "Edit1");
+    Edit1->SetBounds(328, 64, 33, 21);
+    Edit1->SetText("90");
+    Edit1->SetMaxLength(3);
+
+    Edit2 = Make<TEdit>(nullptr, "Edit2");
+    Edit2->Hide();
+    Edit2->SetText("");
+
+    GroupBox3 = Make<TGroupBox>(nullptr, "GroupBox3");
+    GroupBox3->SetBounds(8, 280, 361, 97);
+    GroupBox3->SetCaption("Spazio su disco");
+    {
+        Image5 = Make<TImage>(GroupBox3, "Image5");
+        Image5->SetBounds(8, 16, 33, 33);
+        Image5->SetPicture(pictures::pixmap(Picture::DiscDrive));
+        Bevel5 = Make<TBevel>(GroupBox3, "Bevel5");
+        Bevel5->SetBounds(264, 56, 49, 25);
+        Label8 = Make<TLabel>(GroupBox3, "Label8");
+        Label8->SetBounds(224, 24, 110, 13);
+        Label8->SetFontColor(clNavy);
+        Label8->SetFontStyle(false, true);
+        Label8->SetCaption("Spazio su HD/CD (MB)");
+        Label9 = Make<TLabel>(GroupBox3, "Label9");
+        Label9->SetBounds(272, 64, 8, 13);
+        Label9->SetFontColor(clRed);
+        Label9->SetFontStyle(true, false);
+        Label9->SetCaption("0");
+        Label10 = Make<TLabel>(GroupBox3, "Label10");
+        Label10->SetBounds(40, 72, 110, 13);
+        Label10->SetCaption("Data Rate (Kilobits/s) : ");
+        Label10->SetEnabled(false);
+        Edit3 = Make<TEdit>(GroupBox3, "Edit3");
+        Edit3->SetBounds(160, 64, 41, 21);
+        Edit3->SetText("0");
+        Edit3->SetMaxLength(4);
+        Edit3->SetEnabled(false);
+        Memo5 = Make<TMemo>(GroupBox3, "Memo5");
+        Memo6 = Make<TMemo>(GroupBox3, "Memo6");
+        Memo13 = Make<TMemo>(GroupBox3, "Memo13");
+        Memo16 = Make<TMemo>(GroupBox3, "Memo16");
+        UpDown2 = Make<TUpDown>(GroupBox3, "UpDown2");
+        UpDown2->SetBounds(201, 64, 15, 21);
+        UpDown2->SetRange(0, 10000);
+        UpDown2->SetPosition(0);
+        UpDown2->SetAssociate(Edit3);
+    }
+
+    Button1 = Make<TButton>(nullptr, "Button1");
+    Button1->SetBounds(336, 328, 35, 25);
+    Button1->SetCaption("Esci");
+
+    CheckBox1 = Make<TCheckBox>(nullptr, "CheckBox1");
+    CheckBox1->SetBounds(8, 40, 201, 17);
+    CheckBox1->SetCaption("Attivare la funzione \"Spazio su disco\"");
+
+    Button2 = Make<TButton>(nullptr, "Button2");
+    Button2->SetBounds(336, 296, 35, 25);
+    Button2->SetCaption("Info");
+
+    Memo3 = Make<TMemo>(nullptr, "Memo3");
+    Memo4 = Make<TMemo>(nullptr, "Memo4");
+
+    StatusBar1 = Make<TStatusBar>(nullptr, "StatusBar1");
+    StatusBar1->SetBounds(0, 393, 379, 19);
+    StatusBar1->Align = TAlign::alBottom;
+    {
+        QFont font = TApplication::DefaultFont();
+        font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+        StatusBar1->Widget()->setFont(font);
+        StatusBar1->SetFontColor(clBlack);
+        StatusBar1->SetPanels({{340, QStringLiteral("E-Mail : velorata@example.org")}, {50, QStringLiteral("v1.1")}});
+    }
+
+    Memo7 = Make<TMemo>(nullptr, "Memo7");
+
+    ComboBox2 = Make<TComboBox>(nullptr, "ComboBox2");
+    ComboBox2->SetBounds(64, 72, 81, 21);
+    ComboBox2->SetItems({QStringLiteral("Italiano"), QStringLiteral("Inglese")});
+
+    Memo2 = Make<TMemo>(nullptr, "Memo2");
+
+    UpDown1 = Make<TUpDown>(nullptr, "UpDown1");
+    UpDown1->SetBounds(361, 64, 15, 21);
+    UpDown1->SetRange(1, 999);
+    UpDown1->SetPosition(90);
+    UpDown1->SetAssociate(Edit1);
+
+    Memo10 = Make<TMemo>(nullptr, "Memo10");
+    Memo11 = Make<TMemo>(nullptr, "Memo11");
+    Memo14 = Make<TMemo>(nullptr, "Memo14");
+    Memo15 = Make<TMemo>(nullptr, "Memo15");
+}
+
+void TForm1::WireEvents() {
+    Edit1->OnChange = Bind(this, &TForm1::Edit1Change);
+    RadioButton1->OnClick = Bind(this, &TForm1::RadioButton1Click);
+    RadioButton2->OnClick = Bind(this, &TForm1::RadioButton2Click);
+    RadioButton3->OnClick = Bind(this, &TForm1::RadioButton3Click);
+    RadioButton4->OnClick = Bind(this, &TForm1::RadioButton4Click);
+    ComboBox1->OnChange = Bind(this, &TForm1::ComboBox1Change);
+    ComboBox3->OnChange = Bind(this, &TForm1::ComboBox3Change);
+    CheckBox1->OnClick = Bind(this, &TForm1::CheckBox1Click);
+    Edit3->OnChange = Bind(this, &TForm1::Edit3Change);
+    ComboBox2->OnChange = Bind(this, &TForm1::ComboBox2Change);
+    Image6->OnClick = Bind(this, &TForm1::Image6Click);
+    Button1->OnClick = Bind(this, &TForm1::Button1Click);
+    Button2->OnClick = Bind(this, &TForm1::Button2Click);
+
+    Edit1->OnMouseDown = Bind(this, &TForm1::Edit1MouseDown);
+    Edit1->OnMouseUp = Bind(this, &TForm1::Edit1MouseUp);
+    Edit3->OnMouseDown = Bind(this, &TForm1::Edit3MouseDown);
+    Edit3->OnMouseUp = Bind(this, &TForm1::Edit3MouseUp);
+    CheckBox1->OnMouseDown = Bind(this, &TForm1::CheckBox1MouseDown);
+    CheckBox1->OnMouseUp = Bind(this, &TForm1::CheckBox1MouseUp);
+    Label5->OnMouseDown = Bind(this, &TForm1::Label5MouseDown);
+    Label5->OnMouseUp = Bind(this, &TForm1::Label5MouseUp);
+    Label9->OnMouseDown = Bind(this, &TForm1::Label9MouseDown);
+    Label9->OnMouseUp = Bind(this, &TForm1::Label9MouseUp);
+    Label16->OnMouseDown = Bind(this, &TForm1::Label16MouseDown);
+    Label16->OnMouseUp = Bind(this, &TForm1::Label16MouseUp);
+    GroupBox1->OnMouseDown = Bind(this, &TForm1::GroupBox1MouseDown);
+    GroupBox1->OnMouseUp = Bind(this, &TForm1::GroupBox1MouseUp);
+    GroupBox2->OnMouseDown = Bind(this, &TForm1::GroupBox2MouseDown);
+    GroupBox2->OnMouseUp = Bind(this, &TForm1::GroupBox2MouseUp);
+
+    Memo1->OnDragDrop = Bind(this, &TForm1::Memo1DragDrop);
+    Memo1->OnDragOver = Bind(this, &TForm1::Memo1DragOver);
+    Memo1->OnMouseMove = Bind(this, &TForm1::Memo1MouseMove);
+    Memo3->OnDragOver = Bind(this, &TForm1::Memo3DragOver);
+    Memo4->OnDragOver = Bind(this, &TForm1::Memo4DragOver);
+    Memo5->OnDragOver = Bind(this, &TForm1::Memo5DragOver);
+}
+
+engine::Registers TForm1::Registers() {
+    return engine::Registers{*Edit1, *Edit2, *Edit3, *Label5, *Label9, *Label11, *Label13};
+}
+
+int TForm1::CheckedDisc() const {
+    const TRadioButton* buttons[] = {RadioButton1, RadioButton2, RadioButton3, RadioButton4};
+    for (int i = 0; i < engine::kDiscCount; ++i)
+        if (buttons[i]->Checked()) return i;
+    return -1;
+}
+
+// ------------------------------------------------------------------ start
+
+void TForm1::FormCreate(TObject*) {
+    StartupLanguage();
+    auto registers = Registers();
+    engine::FormCreateStartTexts(registers);
+    StartLayout();
+    engine::FormCreateFirstComputation(registers, RadioButton1->Checked());
+}
+
+void TForm1::StartLayout() {
+    Memo1->Hide();
+    Bevel3->SetHeight(35);
+    Memo3->Hide();
+    Memo4->Hide();
+    GroupBox3->Hide();
+    Label6->SetTop(304);
+    Label7->SetTop(320);
+    SetHeight(395);
+    Bevel4->SetTop(296);
+    GroupBox3->SetTop(300);
+    Label4->Show();
+    Image6->SetTop(312);
+    Button2->SetTop(291);
+    Button1->SetTop(317);
+    Label8->SetEnabled(false);
+    Label9->SetEnabled(false);
+    ComboBox1->SetItemIndex(0);
+    ComboBox3->SetItemIndex(0);
+}
+
+// The disk-space group takes the place of the disc choice and the bit-rate
+// result; everything below it moves down by the 8 pixels it is taller.
+void TForm1::ApplyDiskSpaceLayout(bool on) {
+    const int shift = on ? 8 : 0;
+    SetHeight(395 + shift);
+    GroupBox3->SetVisible(on);
+    GroupBox3->SetTop(on ? 200 : 300);
+    GroupBox1->SetVisible(!on);
+    for (TLabel* result : {Label4, Label5}) {
+        result->SetVisible(!on);
+        result->SetEnabled(!on);
+    }
+    Bevel1->SetVisible(!on);
+    for (TControl* c : std::initializer_list<TControl*>{Label8, Label9, Label10, Edit3}) c->SetEnabled(on);
+    for (TRadioButton* b : {RadioButton1, RadioButton2, RadioButton3, RadioButton4}) b->SetEnabled(!on);
+    Button1->SetTop(317 + shift);
+    Button2->SetTop(291 + shift);
+    Image6->SetTop(312 + shift);
+    Label6->SetTop(304 + shift);
+    Label7->SetTop(320 + shift);
+    Bevel4->SetTop(296 + shift);
+}
+
+// ------------------------------------------------------------------ computing handlers
+
+void TForm1::Edit1Change(TObject*) {
+    LeaveHelpMode();
+    auto registers = Registers();
+    engine::Edit1Change(registers, CheckBox1->Checked(), CheckedDisc());
+}
+
+void TForm1::RadioButton1Click(TObject*) {
+    LeaveHelpMode();
+    auto registers = Registers();
+    engine::RadioButtonClick(registers, 0, RadioButton1->Checked(), ComboBox3->ItemIndex());
+}
+
+void TForm1::RadioButton2Click(TObject*) {
+    LeaveHelpMode();
+    auto registers = Registers();
+    engine::RadioButtonClick(registers, 1, RadioButton2->Checked(), ComboBox3->ItemIndex());
+}
+
+void TForm1::RadioButton3Click(TObject*) {
+    LeaveHelpMode();
+    auto registers = Registers();
+    engine::RadioButtonClick(registers, 2, RadioButton3->Checked(), ComboBox3->ItemIndex());
+}
+
+void TForm1::RadioButton4Click(TObject*) {
+    LeaveHelpMode();
+    auto registers = Registers();
+    engine::RadioButtonClick(registers, 3, RadioButton4->Checked(), ComboBox3->ItemIndex());
+}
+
+void TForm1::ComboBox1Change(TObject*) { LeaveHelpMode(); }
+
+void TForm1::ComboBox3Change(TObject*) {
+    LeaveHelpMode();
+    auto registers = Registers();
+    engine::ComboBox3Change(registers, CheckBox1->Checked(), ComboBox3->ItemIndex());
+}
+
+void TForm1::CheckBox1Click(TObject*) {
+    LeaveHelpMode();
+    const bool on = CheckBox1->Checked();
+    auto registers = Registers();
+    try {
+        engine::CheckBox1Click(registers, on, ComboBox3->ItemIndex());
+    } catch (...) {
+        // The layout follows the box even when the computation fails, so the
+        // window never shows one function while the other is active.
+        ApplyDiskSpaceLayout(on);
+        throw;
+    }
+    ApplyDiskSpaceLayout(on);
+}
+
+void TForm1::Edit3Change(TObject*) {
+    LeaveHelpMode();
+    auto registers = Registers();
+    engine::Edit3Change(registers);
+}
+
+// ------------------------------------------------------------------ buttons
+
+void TForm1::Button1Click(TObject*) { Close(); }
+
+void TForm1::Button2Click(TObject*) {
+    // A fresh dialog each time, so it shows the language chosen now.
+    TForm2 dialog(Application);
+    dialog.ShowModal();
+}
+
+}  // namespace velorata

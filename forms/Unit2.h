@@ -1,0 +1,29 @@
+// The Info dialog: version, release notes and the copying warning in the
+// current language.
+#pragma once
+
+#include <vcl/Forms.h>
+
+namespace velorata {
+
+using namespace vcl;
+
+class TForm2 : public TForm {
+public:
+    explicit TForm2(TComponent* owner);
+
+    TImage* Image1;
+    TMemo* Memo1;  // Italian about text
+    TButton* Button1;
+    TBevel* Bevel1;
+    TBevel* Bevel2;
+    TBevel* Bevel3;
+    TMemo* Memo2;  // English about text
+
+    void FormCreate(TObject* Sender);
+};
+
+// The hidden instance created at start-up; the Info button opens fresh ones.
+extern TForm2* Form2;
+
+}  // namespace velorata

@@ -1,0 +1,269 @@
+// A thin layer of form-platform controls over Qt Widgets: the forms are
+// written against these classes (captions, visibility, enabled state, top and
+// height, cursor kinds, change/click/mouse/drag events) and never touch the Qt
+// widgets' own signals. Every event handler runs inside one guard that sends an
+// escaping error to the application's error display.
+#pragma once
+
+#include <velorata/engine.h>
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class QMouseEvent;
+
+namespace vcl {
+
+class TComponent {
+public:
+    virtual ~TComponent() = default;
+};
+using TObject = TComponent;
+
+// Cursor kinds, by the platform's numbers: readable back as the number.
+enum TCursor : int { crDefault = 0, crArrow = -2, crHelp = -20 };
+
+enum class TMouseButton { mbLeft, mbRight, mbMiddle };
+
+// Shift state bits, as a plain set.
+using TShiftState = unsigned;
+inline constexpr TShiftState ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32;
+
+enum class TAlign { alNone, alBottom, alClient };
+enum class TDragMode { dmManual, dmAutomatic };
+
+using TNotifyEvent = std::function<void(TObject* sender)>;
+using TMouseEvent = std::function<void(TObject* sender, TMouseButton, TShiftState, int x, int y)>;
+using TMouseMoveEvent = std::function<void(TObject* sender, TShiftState, int x, int y)>;
+using TDragOverEvent = std::function<void(TObject* sender, TObject* source, int x, int y, bool& accept)>;
+using TDragDropEvent = std::function<void(TObject* sender, TObject* source, int x, int y)>;
+
+// Runs one handler; an error escaping it (engine::Exception or any other
+// std::exception) is shown by the error display and the program carries on.
+void Guarded(const std::function<void()>& body) noexcept;
+
+// Colours of the form platform, as RGB.
+inline constexpr QRgb clNavy = 0x000080, clRed = 0xFF0000, clBlue = 0x0000FF, clBlack = 0x000000;
+
+class TControl : public TComponent {
+public:
+    TControl(QWidget* widget, const QString& name, bool windowed);
+    ~TControl() override;
+    TControl(const TControl&) = delete;
+    TControl& operator=(const TControl&) = delete;
+
+    QWidget* Widget() const { return widget_; }
+    std::string Name() const;
+    bool IsWindowed() const { return windowed_; }
+
+    int Left() const;
+    int Top() const;
+    int Width() const;
+    int Height() const;
+    void SetBounds(int left, int top, int width, int height);
+    void SetTop(int top);
+    void SetHeight(int height);
+
+    // The control's own flags, as the form design sets them; a control inside
+    // a hidden group keeps Visible() true.
+    bool Visible() const { return visible_; }
+    void SetVisible(bool visible);
+    void Show() { SetVisible(true); }
+    void Hide() { SetVisible(false); }
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+
+    int Cursor() const { return cursor_; }
+    void SetCursor(int kind);
+
+    // Font colour and style of a control whose font differs from its parent's.
+    void SetFontColor(QRgb color);
+    void SetFontStyle(bool bold, bool underline);
+
+    TAlign Align = TAlign::alNone;
+    TDragMode DragMode = TDragMode::dmManual;
+
+    TMouseEvent OnMouseDown;
+    TMouseEvent OnMouseUp;
+    TMouseMoveEvent OnMouseMove;
+    TDragOverEvent OnDragOver;
+    TDragDropEvent OnDragDrop;
+    TNotifyEvent OnClick;
+
+    // The control a widget belongs to (walking up through inner widgets).
+    static TControl* FromWidget(QWidget* widget);
+
+    // Called by the widget bridge after Qt's own handling of the event.
+    void MousePressed(QMouseEvent* event);
+    void MouseReleased(QMouseEvent* event);
+    void MouseMoved(QMouseEvent* event);
+
+protected:
+    void Fire(const TNotifyEvent& handler);
+    // The widget whose pointer shape the cursor kind sets (a memo's viewport).
+    virtual QWidget* CursorWidget() const { return widget_; }
+    // Pointer shape of the default kind; Qt::BitmapCursor means "as the parent"
+    // (graphic controls, which have no window of their own).
+    virtual Qt::CursorShape DefaultShape() const;
+    void ApplyCursor();
+
+private:
+    QPointer<QWidget> widget_;
+    bool windowed_;
+    bool visible_ = true;
+    bool enabled_ = true;
+    int cursor_ = crDefault;
+};
+
+// ------------------------------------------------------------ graphic controls
+
+class TLabel : public TControl, public engine::TextRegister {
+public:
+    TLabel(QWidget* parent, const QString& name);
+    std::string Caption() const;
+    void SetCaption(const std::string& caption);
+    std::string text() const override { return Caption(); }
+    void setText(const std::string& text) override { SetCaption(text); }
+};
+
+class TImage : public TControl {
+public:
+    TImage(QWidget* parent, const QString& name);
+    // Drawn from the top-left corner, neither stretched nor centred.
+    void SetPicture(const QPixmap& pixmap);
+    const QPixmap& Picture() const;
+};
+
+// A lowered box frame.
+class TBevel : public TControl {
+public:
+    TBevel(QWidget* parent, const QString& name);
+};
+
+// ------------------------------------------------------------ windowed controls
+
+class TEdit : public TControl, public engine::TextRegister {
+public:
+    TEdit(QWidget* parent, const QString& name);
+    std::string Text() const;
+    // Code may write any length; MaxLength limits what is typed or pasted.
+    void SetText(const std::string& text);
+    int MaxLength() const { return maxLength_; }
+    void SetMaxLength(int maxLength);
+    std::string text() const override { return Text(); }
+    void setText(const std::string& text) override { SetText(text); }
+
+    TNotifyEvent OnChange;
+
+protected:
+    Qt::CursorShape DefaultShape() const override { return Qt::IBeamCursor; }
+
+private:
+    friend class LengthLimit;
+    int maxLength_ = 0;
+    bool writingFromCode_ = false;
+};
+
+class TComboBox : public TControl {
+public:
+    TComboBox(QWidget* parent, const QString& name);
+    void SetItems(const QStringList& items);
+    QStringList Items() const;
+    int ItemIndex() const;
+    // Selecting from code runs no change handler.
+    void SetItemIndex(int index);
+    void SetDropDownCount(int rows);
+
+    // The user picked an item (the same one again included).
+    TNotifyEvent OnChange;
+};
+
+class TRadioButton : public TControl {
+public:
+    TRadioButton(QWidget* parent, const QString& name);
+    std::string Caption() const;
+    void SetCaption(const std::string& caption);
+    bool Checked() const;
+    void SetChecked(bool checked);
+    // OnClick (inherited) fires when the button becomes checked.
+};
+
+class TCheckBox : public TControl {
+public:
+    TCheckBox(QWidget* parent, const QString& name);
+    std::string Caption() const;
+    void SetCaption(const std::string& caption);
+    bool Checked() const;
+    // OnClick (inherited) fires after the box has taken its new state.
+};
+
+class TGroupBox : public TControl {
+public:
+    TGroupBox(QWidget* parent, const QString& name);
+    std::string Caption() const;
+    void SetCaption(const std::string& caption);
+};
+
+class TMemo : public TControl {
+public:
+    TMemo(QWidget* parent, const QString& name);
+    void SetLines(const QStringList& lines);
+    QStringList Lines() const;
+    void SetReadOnly(bool readOnly);
+    void SetWordWrap(bool wrap);
+    void SetTabStop(bool tabStop);
+    void SetVerticalScrollBar(bool always);
+    void SetBackground(QColor color);
+
+protected:
+    QWidget* CursorWidget() const override;
+    Qt::CursorShape DefaultShape() const override { return Qt::IBeamCursor; }
+};
+
+class TButton : public TControl {
+public:
+    TButton(QWidget* parent, const QString& name);
+    std::string Caption() const;
+    void SetCaption(const std::string& caption);
+    // A non-zero result ends the modal display of the button's form.
+    int ModalResult = 0;
+};
+
+// A pair of arrow buttons fixed to the right edge of its edit; the arrows and
+// the edit's Up/Down keys step the number in the edit by 1 within the range.
+class TUpDown : public TControl {
+public:
+    TUpDown(QWidget* parent, const QString& name);
+    void SetRange(int min, int max);
+    void SetPosition(int position);
+    int Position() const { return position_; }
+    int Min() const { return min_; }
+    int Max() const { return max_; }
+    void SetAssociate(TEdit* edit);
+    // One step (+1 up, -1 down), as a click on an arrow does.
+    void Step(int delta);
+
+private:
+    TEdit* associate_ = nullptr;
+    int min_ = 0, max_ = 100, position_ = 0;
+};
+
+struct TStatusPanel {
+    int width;
+    QString text;
+};
+
+class TStatusBar : public TControl {
+public:
+    TStatusBar(QWidget* parent, const QString& name);
+    void SetPanels(std::vector<TStatusPanel> panels);
+    const std::vector<TStatusPanel>& Panels() const;
+};
+
+}  // namespace vcl

@@ -1,0 +1,632 @@
+#include "Widgets.h"
+
+#include <vcl/Forms.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOption>
+#include <QValidator>
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+
+namespace vcl {
+
+namespace {
+
+const char* const kControlProperty = "vclControl";
+
+TMouseButton ButtonOf(Qt::MouseButton button) {
+    switch (button) {
+    case Qt::RightButton: return TMouseButton::mbRight;
+    case Qt::MiddleButton: return TMouseButton::mbMiddle;
+    default: return TMouseButton::mbLeft;
+    }
+}
+
+TShiftState ShiftOf(const QMouseEvent* e) {
+    TShiftState s = 0;
+    if (e->modifiers() & Qt::ShiftModifier) s |= ssShift;
+    if (e->modifiers() & Qt::AltModifier) s |= ssAlt;
+    if (e->modifiers() & Qt::ControlModifier) s |= ssCtrl;
+    if (e->buttons() & Qt::LeftButton) s |= ssLeft;
+    if (e->buttons() & Qt::RightButton) s |= ssRight;
+    if (e->buttons() & Qt::MiddleButton) s |= ssMiddle;
+    return s;
+}
+
+// The enabled control under a global position inside the same top-level
+// window: where a press, or a release without capture, would land.
+TControl* ControlAt(QWidget* anyInWindow, QPoint global) {
+    QWidget* window = anyInWindow->window();
+    QWidget* w = window->childAt(window->mapFromGlobal(global));
+    for (TControl* c = TControl::FromWidget(w); c; c = TControl::FromWidget(c->Widget()->parentWidget())) {
+        if (c->Widget()->isEnabled()) return c;
+    }
+    return nullptr;
+}
+
+// An automatic drag started by a left press on a control whose DragMode is
+// automatic. It follows the pointer over the whole application until the
+// left button is released, offering itself to each control's drag-over
+// handler; the last one that accepted gets the drop.
+class DragTracker : public QObject {
+public:
+    explicit DragTracker(TControl* source) : source_(source) { qApp->installEventFilter(this); }
+    ~DragTracker() override { qApp->removeEventFilter(this); }
+
+    void Over(QWidget* anyInWindow, QPoint global) {
+        target_ = ControlAt(anyInWindow, global);
+        accepted_ = false;
+        if (!target_ || !target_->OnDragOver) return;
+        const QPoint local = target_->Widget()->mapFromGlobal(global);
+        TControl* target = target_;
+        Guarded([&] {
+            bool accept = true;
+            target->OnDragOver(target, source_, local.x(), local.y(), accept);
+            accepted_ = accept;
+        });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget) return false;
+        switch (event->type()) {
+        case QEvent::MouseMove:
+            Over(widget, static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+            return true;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            return true;
+        case QEvent::MouseButtonRelease: {
+            auto* me = static_cast<QMouseEvent*>(event);
+            if (me->button() != Qt::LeftButton) return true;
+            Over(widget, me->globalPosition().toPoint());
+            if (target_ && accepted_ && target_->OnDragDrop) {
+                const QPoint local = target_->Widget()->mapFromGlobal(me->globalPosition().toPoint());
+                TControl* target = target_;
+                Guarded([&] { target->OnDragDrop(target, source_, local.x(), local.y()); });
+            }
+            deleteLater();
+            qApp->removeEventFilter(this);
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    TControl* source_;
+    TControl* target_ = nullptr;
+    bool accepted_ = false;
+};
+
+QPointer<DragTracker> activeDrag;
+
+}  // namespace
+
+void Guarded(const std::function<void()>& body) noexcept {
+    std::string message;
+    try {
+        body();
+        return;
+    } catch (const std::exception& e) {
+        // engine::Exception is a std::exception; others are shown the same way.
+        message = e.what();
+    } catch (...) {
+        message = "Unknown error";
+    }
+    if (Application) Application->ShowException(message);
+}
+
+// ------------------------------------------------------------------ TControl
+
+TControl::TControl(QWidget* widget, const QString& name, bool windowed) : widget_(widget), windowed_(windowed) {
+    widget->setObjectName(name);
+    widget->setProperty(kControlProperty, QVariant::fromValue(static_cast<void*>(this)));
+}
+
+TControl::~TControl() {
+    if (widget_) widget_->setProperty(kControlProperty, QVariant());
+}
+
+TControl* TControl::FromWidget(QWidget* widget) {
+    for (QWidget* w = widget; w; w = w->parentWidget()) {
+        const QVariant v = w->property(kControlProperty);
+        if (v.isValid()) return static_cast<TControl*>(v.value<void*>());
+        if (w->isWindow()) break;
+    }
+    return nullptr;
+}
+
+std::string TControl::Name() const { return widget_->objectName().toStdString(); }
+int TControl::Left() const { return widget_->x(); }
+int TControl::Top() const { return widget_->y(); }
+int TControl::Width() const { return widget_->width(); }
+int TControl::Height() const { return widget_->height(); }
+
+void TControl::SetBounds(int left, int top, int width, int height) { widget_->setGeometry(left, top, width, height); }
+void TControl::SetTop(int top) { widget_->move(widget_->x(), top); }
+void TControl::SetHeight(int height) { widget_->resize(widget_->width(), height); }
+
+void TControl::SetVisible(bool visible) {
+    visible_ = visible;
+    widget_->setVisible(visible);
+}
+
+void TControl::SetEnabled(bool enabled) {
+    enabled_ = enabled;
+    widget_->setEnabled(enabled);
+}
+
+void TControl::SetCursor(int kind) {
+    cursor_ = kind;
+    ApplyCursor();
+}
+
+Qt::CursorShape TControl::DefaultShape() const {
+    // A windowed control shows its own class pointer; a graphic control has
+    // no window and shows its parent's.
+    return windowed_ ? Qt::ArrowCursor : Qt::BitmapCursor;
+}
+
+void TControl::ApplyCursor() {
+    QWidget* target = CursorWidget();
+    if (!target) return;
+    switch (cursor_) {
+    case crArrow: target->setCursor(Qt::ArrowCursor); break;
+    case crHelp: target->setCursor(Qt::WhatsThisCursor); break;
+    default: {
+        const Qt::CursorShape shape = DefaultShape();
+        if (shape == Qt::BitmapCursor) target->unsetCursor();
+        else target->setCursor(shape);
+    }
+    }
+}
+
+void TControl::SetFontColor(QRgb color) {
+    QPalette p = widget_->palette();
+    p.setColor(QPalette::WindowText, QColor(color));
+    p.setColor(QPalette::Text, QColor(color));
+    widget_->setPalette(p);
+}
+
+void TControl::SetFontStyle(bool bold, bool underline) {
+    QFont f = widget_->font();
+    f.setBold(bold);
+    f.setUnderline(underline);
+    widget_->setFont(f);
+}
+
+void TControl::Fire(const TNotifyEvent& handler) {
+    if (handler) Guarded([&] { handler(this); });
+}
+
+void TControl::MousePressed(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton && DragMode == TDragMode::dmAutomatic) {
+        // The drag starts at once; its first position is the control itself.
+        delete activeDrag;
+        activeDrag = new DragTracker(this);
+        activeDrag->Over(widget_, e->globalPosition().toPoint());
+        return;
+    }
+    if (OnMouseDown) {
+        const QPoint p = widget_->mapFromGlobal(e->globalPosition().toPoint());
+        Guarded([&] { OnMouseDown(this, ButtonOf(e->button()), ShiftOf(e), p.x(), p.y()); });
+    }
+}
+
+void TControl::MouseReleased(QMouseEvent* e) {
+    const QPoint global = e->globalPosition().toPoint();
+    // Only the left button keeps the mouse on the pressed control; any other
+    // button's release goes to whatever control is under the pointer now.
+    TControl* target = e->button() == Qt::LeftButton ? this : ControlAt(widget_, global);
+    if (!target) return;
+    const QPoint p = target->Widget()->mapFromGlobal(global);
+    if (target == this && e->button() == Qt::LeftButton && !windowed_ && OnClick && widget_->rect().contains(p)) {
+        Fire(OnClick);
+    }
+    if (target->OnMouseUp) {
+        Guarded([&] { target->OnMouseUp(target, ButtonOf(e->button()), ShiftOf(e), p.x(), p.y()); });
+    }
+}
+
+void TControl::MouseMoved(QMouseEvent* e) {
+    const QPoint global = e->globalPosition().toPoint();
+    const bool otherButtonOnly = (e->buttons() & ~Qt::LeftButton) && !(e->buttons() & Qt::LeftButton);
+    TControl* target = otherButtonOnly ? ControlAt(widget_, global) : this;
+    if (!target || !target->OnMouseMove) return;
+    const QPoint p = target->Widget()->mapFromGlobal(global);
+    Guarded([&] { target->OnMouseMove(target, ShiftOf(e), p.x(), p.y()); });
+}
+
+// ------------------------------------------------------------------ graphic
+
+namespace {
+template <class W>
+W* MakeWidget(QWidget* parent) {
+    auto* w = new W(parent);
+    return w;
+}
+template <class W>
+W* Bridge(W* w, TControl* c) {
+    w->control = c;
+    return w;
+}
+}  // namespace
+
+TLabel::TLabel(QWidget* parent, const QString& name)
+    : TControl(MakeWidget<detail::Bridged<QLabel>>(parent), name, false) {
+    auto* w = static_cast<detail::Bridged<QLabel>*>(Widget());
+    Bridge(w, this);
+    w->setTextFormat(Qt::PlainText);
+    w->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+std::string TLabel::Caption() const { return static_cast<QLabel*>(Widget())->text().toStdString(); }
+
+void TLabel::SetCaption(const std::string& caption) {
+    auto* w = static_cast<QLabel*>(Widget());
+    w->setText(QString::fromStdString(caption));
+    // Labels size themselves to their text, keeping their left and top.
+    w->resize(w->sizeHint());
+}
+
+TImage::TImage(QWidget* parent, const QString& name)
+    : TControl(MakeWidget<detail::ImageWidget>(parent), name, false) {
+    Bridge(static_cast<detail::ImageWidget*>(Widget()), this);
+}
+
+void TImage::SetPicture(const QPixmap& pixmap) {
+    auto* w = static_cast<detail::ImageWidget*>(Widget());
+    w->picture = pixmap;
+    w->update();
+}
+
+const QPixmap& TImage::Picture() const { return static_cast<detail::ImageWidget*>(Widget())->picture; }
+
+void detail::ImageWidget::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.drawPixmap(0, 0, picture);
+}
+
+TBevel::TBevel(QWidget* parent, const QString& name)
+    : TControl(MakeWidget<detail::BevelWidget>(parent), name, false) {
+    Bridge(static_cast<detail::BevelWidget*>(Widget()), this);
+}
+
+void detail::BevelWidget::paintEvent(QPaintEvent*) {
+    // A lowered box: shadow on the top and left edges, highlight on the
+    // bottom and right ones; the inside stays transparent.
+    QPainter p(this);
+    const QRect r = rect().adjusted(0, 0, -1, -1);
+    p.setPen(palette().color(QPalette::Dark));
+    p.drawLine(r.topLeft(), r.topRight());
+    p.drawLine(r.topLeft(), r.bottomLeft());
+    p.setPen(palette().color(QPalette::Light));
+    p.drawLine(r.bottomLeft(), r.bottomRight());
+    p.drawLine(r.topRight(), r.bottomRight());
+}
+
+// ------------------------------------------------------------------ TEdit
+
+// Limits what the user types or pastes to MaxLength characters, keeping the
+// part that fits, while code may write a longer text (an up-down's "10000").
+class LengthLimit : public QValidator {
+public:
+    LengthLimit(TEdit* edit, QObject* parent) : QValidator(parent), edit_(edit) {}
+    State validate(QString& input, int& pos) const override {
+        const int max = edit_->maxLength_;
+        if (edit_->writingFromCode_ || max <= 0) return Acceptable;
+        const qsizetype allowed = std::max<qsizetype>(max, lastText.size());
+        if (input.size() <= allowed) return Acceptable;
+        const qsizetype excess = input.size() - allowed;
+        const qsizetype cut = std::clamp<qsizetype>(pos - excess, 0, input.size());
+        input.remove(cut, excess);
+        pos = static_cast<int>(cut);
+        return Acceptable;
+    }
+    QString lastText;
+
+private:
+    TEdit* edit_;
+};
+
+TEdit::TEdit(QWidget* parent, const QString& name)
+    : TControl(MakeWidget<detail::Bridged<QLineEdit>>(parent), name, true) {
+    auto* w = static_cast<detail::Bridged<QLineEdit>*>(Widget());
+    Bridge(w, this);
+    w->setContextMenuPolicy(Qt::NoContextMenu);
+    auto* limit = new LengthLimit(this, w);
+    w->setValidator(limit);
+    QObject::connect(w, &QLineEdit::textChanged, w, [this, limit](const QString& t) {
+        limit->lastText = t;
+        Fire(OnChange);
+    });
+    ApplyCursor();
+}
+
+std::string TEdit::Text() const { return static_cast<QLineEdit*>(Widget())->text().toStdString(); }
+
+void TEdit::SetText(const std::string& text) {
+    writingFromCode_ = true;
+    static_cast<QLineEdit*>(Widget())->setText(QString::fromStdString(text));
+    writingFromCode_ = false;
+}
+
+void TEdit::SetMaxLength(int maxLength) { maxLength_ = maxLength; }
+
+// ------------------------------------------------------------------ TComboBox
+
+TComboBox::TComboBox(QWidget* parent, const QString& name)
+    : TControl(MakeWidget<detail::Bridged<QComboBox>>(parent), name, true) {
+    auto* w = static_cast<detail::Bridged<QComboBox>*>(Widget());
+    Bridge(w, this);
+    w->setEditable(false);
+    w->setCurrentIndex(-1);
+    // activated() comes only from the user, also for the item already chosen.
+    QObject::connect(w, &QComboBox::activated, w, [this](int) { Fire(OnChange); });
+    ApplyCursor();
+}
+
+void TComboBox::SetItems(const QStringList& items) {
+    auto* w = static_cast<QComboBox*>(Widget());
+    w->clear();
+    w->addItems(items);
+    w->setCurrentIndex(-1);
+}
+
+QStringList TComboBox::Items() const {
+    auto* w = static_cast<QComboBox*>(Widget());
+    QStringList items;
+    for (int i = 0; i < w->count(); ++i) items << w->itemText(i);
+    return items;
+}
+
+int TComboBox::ItemIndex() const { return static_cast<QComboBox*>(Widget())->currentIndex(); }
+void TComboBox::SetItemIndex(int index) { static_cast<QComboBox*>(Widget())->setCurrentIndex(index); }
+void TComboBox::SetDropDownCount(int rows) { static_cast<QComboBox*>(Widget())->setMaxVisibleItems(rows); }
+
+// ------------------------------------------------------------------ buttons
+
+TRadioButton::TRadioButton(QWidget* parent, const QString& name)
+    : TControl(MakeWidget<detail::Bridged<QRadioButton>>(parent), name, true) {
+    auto* w = static_cast<detail::Bridged<QRadioButton>*>(Widget());
+    Bridge(w, this);
+    QObject::connect(w, &QRadioButton::toggled, w, [this](bool checked) {
+        if (checked) Fire(OnClick);
+    });
+    ApplyCursor();
+}
+
+std::string TRadioButton::Caption() const { return static_cast<QRadioButton*>(Widget())->text().toStdString(); }
+void TRadioButton::SetCaption(const std::string& c) { static_cast<QRadioButton*>(Widget())->setText(QString::fromStdString(c)); }
+bool TRadioButton::Checked() const { return static_cast<QRadioButton*>(Widget())->isChecked(); }
+void TRadioButton::SetChecked(bool checked) { static_cast<QRadioButton*>(Widget())->setChecked(checked); }
+
+TCheckBox::TCheckBox(QWidget* parent, const QString& name)
+    : TControl(MakeWidget<detail::Bridged<QCheckBox>>(parent), name, true) {
+    auto* w = static_cast<detail::Bridged<QCheckBox>*>(Widget());
+    Bridge(w, this);
+    QObject::connect(w, &QCheckBox::clicked, w, [this](bool) { Fire(OnClick); });
+    ApplyCursor();
+}
+
+std::string TCheckBox::Caption() const { return static_cast<QCheckBox*>(Widget())->text().toStdString(); }
+void TCheckBox::SetCaption(const std::string& c) { static_cast<QCheckBox*>(Widget())->setText(QString::fromStdString(c)); }
+bool TCheckBox::Checked() const { return static_cast<QCheckBox*>(Widget())->isChecked(); }
+
+TGroupBox::TGroupBox(QWidget* parent, const QString& name)
+    : TControl(MakeWidget<detail::Bridged<QGroupBox>>(parent), name, true) {
+    Bridge(static_cast<detail::Bridged<QGroupBox>*>(Widget()), this);
+    ApplyCursor();
+}
+
+std::string TGroupBox::Caption() const { return static_cast<QGroupBox*>(Widget())->title().toStdString(); }
+void TGroupBox::SetCaption(const std::string& c) { static_cast<QGroupBox*>(Widget())->setTitle(QString::fromStdString(c)); }
+
+TButton::TButton(QWidget* parent, const QString& name)
+    : TControl(MakeWidget<detail::Bridged<QPushButton>>(parent), name, true) {
+    auto* w = static_cast<detail::Bridged<QPushButton>*>(Widget());
+    Bridge(w, this);
+    w->setAutoDefault(false);
+    w->setDefault(false);
+    QObject::connect(w, &QPushButton::clicked, w, [this, w](bool) {
+        if (ModalResult != 0) {
+            // The owning form ends its modal display with the button's result.
+            if (auto* dialog = qobject_cast<QDialog*>(w->window())) dialog->done(ModalResult);
+        }
+        Fire(OnClick);
+    });
+    ApplyCursor();
+}
+
+std::string TButton::Caption() const { return static_cast<QPushButton*>(Widget())->text().toStdString(); }
+void TButton::SetCaption(const std::string& c) { static_cast<QPushButton*>(Widget())->setText(QString::fromStdString(c)); }
+
+// ------------------------------------------------------------------ TMemo
+
+TMemo::TMemo(QWidget* parent, const QString& name)
+    : TControl(MakeWidget<detail::Bridged<QPlainTextEdit>>(parent), name, true) {
+    auto* w = static_cast<detail::Bridged<QPlainTextEdit>*>(Widget());
+    Bridge(w, this);
+    w->setFrameShape(QFrame::NoFrame);
+    w->setContextMenuPolicy(Qt::NoContextMenu);
+    w->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    w->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    w->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    w->setWordWrapMode(QTextOption::WordWrap);
+    w->document()->setDocumentMargin(1);
+    w->viewport()->setMouseTracking(true);
+    ApplyCursor();
+}
+
+QWidget* TMemo::CursorWidget() const {
+    auto* w = static_cast<QPlainTextEdit*>(Widget());
+    return w ? w->viewport() : nullptr;
+}
+
+void TMemo::SetLines(const QStringList& lines) {
+    static_cast<QPlainTextEdit*>(Widget())->setPlainText(lines.join(QLatin1Char('\n')));
+}
+
+QStringList TMemo::Lines() const {
+    return static_cast<QPlainTextEdit*>(Widget())->toPlainText().split(QLatin1Char('\n'));
+}
+
+void TMemo::SetReadOnly(bool readOnly) {
+    auto* w = static_cast<QPlainTextEdit*>(Widget());
+    w->setReadOnly(readOnly);
+    ApplyCursor();  // Qt resets the viewport's pointer when read-only changes
+}
+
+void TMemo::SetWordWrap(bool wrap) {
+    static_cast<QPlainTextEdit*>(Widget())->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth
+                                                                  : QPlainTextEdit::NoWrap);
+}
+
+void TMemo::SetTabStop(bool tabStop) { Widget()->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus); }
+
+void TMemo::SetVerticalScrollBar(bool always) {
+    static_cast<QPlainTextEdit*>(Widget())->setVerticalScrollBarPolicy(always ? Qt::ScrollBarAlwaysOn
+                                                                              : Qt::ScrollBarAlwaysOff);
+}
+
+void TMemo::SetBackground(QColor color) {
+    QPalette p = Widget()->palette();
+    p.setColor(QPalette::Base, color);
+    Widget()->setPalette(p);
+}
+
+// ------------------------------------------------------------------ TUpDown
+
+detail::UpDownWidget::UpDownWidget(QWidget* parent)
+    : Bridged<Surface>(parent), up(new QToolButton(this)), down(new QToolButton(this)) {
+    up->setObjectName(QStringLiteral("up"));
+    down->setObjectName(QStringLiteral("down"));
+    for (QToolButton* b : {up, down}) {
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setAutoRepeat(true);
+    }
+    up->setArrowType(Qt::UpArrow);
+    down->setArrowType(Qt::DownArrow);
+}
+
+void detail::UpDownWidget::resizeEvent(QResizeEvent*) {
+    const int half = height() / 2;
+    up->setGeometry(0, 0, width(), half);
+    down->setGeometry(0, half, width(), height() - half);
+}
+
+namespace {
+
+// Reads the number shown in an up-down's edit; nothing for another text.
+std::optional<long long> WholeNumber(const std::string& text) {
+    long long value = 0;
+    const char* first = text.data();
+    const char* last = first + text.size();
+    auto [ptr, ec] = std::from_chars(first, last, value);
+    if (ec != std::errc() || ptr != last || text.empty()) return std::nullopt;
+    return value;
+}
+
+class ArrowKeys : public QObject {
+public:
+    ArrowKeys(TUpDown* upDown, QObject* parent) : QObject(parent), upDown_(upDown) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Up) upDown_->Step(+1);
+        else if (key == Qt::Key_Down) upDown_->Step(-1);
+        else return false;
+        return true;
+    }
+
+private:
+    TUpDown* upDown_;
+};
+
+}  // namespace
+
+TUpDown::TUpDown(QWidget* parent, const QString& name)
+    : TControl(MakeWidget<detail::UpDownWidget>(parent), name, true) {
+    auto* w = static_cast<detail::UpDownWidget*>(Widget());
+    Bridge(w, this);
+    w->setFocusPolicy(Qt::NoFocus);
+    // The platform's arrows step on the press, and repeat while held.
+    QObject::connect(w->up, &QToolButton::pressed, w, [this] { Step(+1); });
+    QObject::connect(w->down, &QToolButton::pressed, w, [this] { Step(-1); });
+    ApplyCursor();
+}
+
+void TUpDown::SetRange(int min, int max) {
+    min_ = min;
+    max_ = max;
+    position_ = std::clamp(position_, min_, max_);
+}
+
+void TUpDown::SetPosition(int position) { position_ = std::clamp(position, min_, max_); }
+
+void TUpDown::SetAssociate(TEdit* edit) {
+    associate_ = edit;
+    edit->Widget()->installEventFilter(new ArrowKeys(this, Widget()));
+}
+
+void TUpDown::Step(int delta) {
+    if (!associate_) return;
+    long long current = position_;
+    if (auto shown = WholeNumber(associate_->Text())) current = *shown;
+    const long long next = std::clamp<long long>(current + delta, min_, max_);
+    // At a limit the arrow does nothing; it never wraps around.
+    if (next == current) return;
+    position_ = static_cast<int>(next);
+    Guarded([&] { associate_->SetText(std::to_string(position_)); });
+}
+
+// ------------------------------------------------------------------ TStatusBar
+
+TStatusBar::TStatusBar(QWidget* parent, const QString& name)
+    : TControl(MakeWidget<detail::StatusBarWidget>(parent), name, true) {
+    Bridge(static_cast<detail::StatusBarWidget*>(Widget()), this);
+    ApplyCursor();
+}
+
+void TStatusBar::SetPanels(std::vector<TStatusPanel> panels) {
+    auto* w = static_cast<detail::StatusBarWidget*>(Widget());
+    w->panels = std::move(panels);
+    w->update();
+}
+
+const std::vector<TStatusPanel>& TStatusBar::Panels() const {
+    return static_cast<detail::StatusBarWidget*>(Widget())->panels;
+}
+
+void detail::StatusBarWidget::paintEvent(QPaintEvent*) {
+    // Raised panels side by side from the left edge, text centred; panels
+    // reaching past the bar are cut at its right edge.
+    QPainter p(this);
+    int x = 0;
+    for (const TStatusPanel& panel : panels) {
+        const QRect r(x, 2, panel.width - 2, height() - 2);
+        p.setPen(palette().color(QPalette::Light));
+        p.drawLine(r.topLeft(), r.topRight());
+        p.drawLine(r.topLeft(), r.bottomLeft());
+        p.setPen(palette().color(QPalette::Dark));
+        p.drawLine(r.bottomLeft(), r.bottomRight());
+        p.drawLine(r.topRight(), r.bottomRight());
+        p.setPen(palette().color(QPalette::WindowText));
+        p.drawText(r, Qt::AlignCenter, panel.text);
+        x += panel.width;
+    }
+}
+
+}  // namespace vcl

@@ -1,0 +1,236 @@
+#include <vcl/Forms.h>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QFontInfo>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleFactory>
+
+#include <map>
+
+namespace vcl {
+
+TApplication* Application = nullptr;
+
+// The top-level window of a form; its area is the form's client area.
+class FormWindow : public QDialog {
+public:
+    explicit FormWindow(TForm* form) : QDialog(nullptr), form_(form) {}
+
+protected:
+    // A form has no Escape or Enter binding of its own, unlike a dialog.
+    void keyPressEvent(QKeyEvent* e) override { QWidget::keyPressEvent(e); }
+    void resizeEvent(QResizeEvent* e) override {
+        QDialog::resizeEvent(e);
+        form_->Realign();
+    }
+    void showEvent(QShowEvent* e) override {
+        QDialog::showEvent(e);
+        form_->ApplyHeight();
+    }
+    // The window system may add its frame only once the window is mapped.
+    void moveEvent(QMoveEvent* e) override {
+        QDialog::moveEvent(e);
+        form_->ApplyHeight();
+    }
+    void closeEvent(QCloseEvent* e) override {
+        QDialog::closeEvent(e);
+        if (e->isAccepted() && Application && Application->MainForm() == form_) QCoreApplication::quit();
+    }
+
+private:
+    TForm* form_;
+};
+
+// ------------------------------------------------------------------ TForm
+
+TForm::TForm(TComponent*, const QString& name, TBorderStyle border) : window_(new FormWindow(this)) {
+    window_->setObjectName(name);
+    Qt::WindowFlags flags = Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+    flags |= border == bsToolWindow ? Qt::Tool : Qt::Window;
+    window_->setWindowFlags(flags);
+    window_->setSizeGripEnabled(false);
+    window_->setFont(TApplication::DefaultFont());
+    window_->setAutoFillBackground(true);
+}
+
+TForm::~TForm() {
+    // Widgets go first, while their controls still exist to be detached.
+    delete window_;
+    controls_.clear();
+}
+
+QWidget* TForm::Widget() const { return window_; }
+QWidget* TForm::ClientArea() const { return window_; }
+std::string TForm::Name() const { return window_->objectName().toStdString(); }
+std::string TForm::Caption() const { return window_->windowTitle().toStdString(); }
+void TForm::SetCaption(const std::string& caption) { window_->setWindowTitle(QString::fromStdString(caption)); }
+
+int TForm::ClientWidth() const { return window_->width(); }
+int TForm::ClientHeight() const { return window_->height(); }
+
+void TForm::SetClientSize(int width, int height) {
+    outerHeight_ = -1;
+    window_->setFixedSize(width, height);
+}
+
+int TForm::Height() const {
+    if (outerHeight_ >= 0) return outerHeight_;
+    return window_->frameGeometry().height();
+}
+
+void TForm::SetHeight(int outerHeight) {
+    outerHeight_ = outerHeight;
+    ApplyHeight();
+}
+
+void TForm::ApplyHeight() {
+    if (outerHeight_ < 0) return;
+    // Before the window is mapped, and on window systems without decoration,
+    // the frame adds nothing and the client area takes the whole height.
+    const int frame = window_->isVisible() ? window_->frameGeometry().height() - window_->geometry().height() : 0;
+    const int client = std::max(0, outerHeight_ - frame);
+    if (client != window_->height()) window_->setFixedSize(window_->width(), client);
+}
+
+void TForm::Realign() {
+    int bottom = window_->height();
+    for (const auto& c : controls_) {
+        if (c->Align != TAlign::alBottom || c->Widget()->parentWidget() != window_) continue;
+        bottom -= c->Height();
+        c->SetBounds(0, bottom, window_->width(), c->Height());
+    }
+    for (const auto& c : controls_) {
+        if (c->Align != TAlign::alClient || c->Widget()->parentWidget() != window_) continue;
+        c->SetBounds(0, 0, window_->width(), bottom);
+    }
+}
+
+void TForm::Show() {
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        // Centred on the screen when first shown.
+        if (QScreen* screen = window_->screen()) {
+            const QRect area = screen->availableGeometry();
+            window_->move(area.center() - QPoint(window_->width() / 2, Height() / 2));
+        }
+    }
+    window_->show();
+}
+
+void TForm::Close() { window_->close(); }
+
+int TForm::ShowModal() {
+    window_->setResult(2);  // the close box ends the display with "cancel"
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        if (QScreen* screen = window_->screen()) {
+            const QRect area = screen->availableGeometry();
+            window_->move(area.center() - QPoint(window_->width() / 2, window_->height() / 2));
+        }
+    }
+    const int result = window_->exec();
+    return result == QDialog::Rejected ? 2 : result;
+}
+
+void TForm::SetModalResult(int result) { window_->done(result); }
+
+TControl* TForm::FindControl(const std::string& name) const {
+    for (const auto& c : controls_)
+        if (c->Name() == name) return c.get();
+    return nullptr;
+}
+
+void TForm::ArrangeStacking() {
+    std::map<QWidget*, std::pair<std::vector<TControl*>, std::vector<TControl*>>> byParent;
+    std::vector<QWidget*> parents;
+    for (const auto& c : controls_) {
+        QWidget* parent = c->Widget()->parentWidget();
+        if (!byParent.count(parent)) parents.push_back(parent);
+        auto& [graphic, windowed] = byParent[parent];
+        (c->IsWindowed() ? windowed : graphic).push_back(c.get());
+    }
+    for (QWidget* parent : parents) {
+        auto& [graphic, windowed] = byParent[parent];
+        for (TControl* c : graphic) c->Widget()->raise();
+        for (TControl* c : windowed) c->Widget()->raise();
+    }
+}
+
+void TForm::SetTabOrder(std::initializer_list<TControl*> order) {
+    TControl* previous = nullptr;
+    for (TControl* c : order) {
+        if (previous) QWidget::setTabOrder(previous->Widget(), c->Widget());
+        previous = c;
+    }
+}
+
+void TForm::Created() {
+    if (OnCreate) Guarded([&] { OnCreate(this); });
+}
+
+// ------------------------------------------------------------------ TApplication
+
+TApplication::TApplication(int& argc, char** argv) {
+    if (!QApplication::instance()) qt_ = std::make_unique<QApplication>(argc, argv);
+    Application = this;
+}
+
+TApplication::~TApplication() {
+    forms_.clear();
+    if (Application == this) Application = nullptr;
+}
+
+void TApplication::Initialize() {
+    // The classic look the forms were laid out for.
+    if (QStyle* style = QStyleFactory::create(QStringLiteral("Windows"))) QApplication::setStyle(style);
+    QApplication::setPalette(QApplication::style()->standardPalette());
+}
+
+void TApplication::SetTitle(const std::string& title) {
+    title_ = title;
+    QApplication::setApplicationDisplayName(QString());
+    QApplication::setApplicationName(QString::fromStdString(title));
+}
+
+int TApplication::Run() {
+    if (!mainForm_) return 0;
+    mainForm_->Show();
+    QApplication::exec();
+    return 0;
+}
+
+void TApplication::ShowException(const std::string& message) noexcept {
+    try {
+        QMessageBox box(QMessageBox::Critical, QString::fromStdString(title_),
+                        QString::fromStdString(message) + QLatin1Char('.'), QMessageBox::Ok,
+                        QApplication::activeWindow());
+        box.setObjectName(QStringLiteral("ErrorDisplay"));
+        box.exec();
+    } catch (...) {
+        // Nothing may escape into the event loop; the error has no other outlet.
+    }
+}
+
+QFont TApplication::DefaultFont() {
+    static const QFont font = [] {
+        QFont f;
+        f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
+                       QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")});
+        f.setPixelSize(11);  // 8 points at 96 dpi
+        f.setStyleHint(QFont::SansSerif);
+        // The forms were laid out for a bitmap face about 5% narrower than its
+        // outline stand-ins; tightening them keeps every caption inside its
+        // control and off its neighbours.
+        if (QFontInfo(f).family() != QLatin1String("MS Sans Serif")) f.setLetterSpacing(QFont::PercentageSpacing, 95);
+        return f;
+    }();
+    return font;
+}
+
+}  // namespace vcl
