@@ -178,6 +178,7 @@ void TForm::Created() {
 
 TApplication::TApplication(int& argc, char** argv) {
     if (!QApplication::instance()) qt_ = std::make_unique<QApplication>(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("velorata"));
     Application = this;
 }
 
@@ -192,11 +193,9 @@ void TApplication::Initialize() {
     QApplication::setPalette(QApplication::style()->standardPalette());
 }
 
-void TApplication::SetTitle(const std::string& title) {
-    title_ = title;
-    QApplication::setApplicationDisplayName(QString());
-    QApplication::setApplicationName(QString::fromStdString(title));
-}
+// The title captions the error display. It is not Qt's application display
+// name, which the window system would append to every other window's caption.
+void TApplication::SetTitle(const std::string& title) { title_ = title; }
 
 int TApplication::Run() {
     if (!mainForm_) return 0;
