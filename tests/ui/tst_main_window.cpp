@@ -381,6 +381,22 @@ private slots:
         QCOMPARE(Text(w, "Label5"), QStringLiteral("401"));  // 5324800 / 7380 - 320 = 401.51
     }
 
+    // The arrows may write "10000", five characters; what the user then
+    // types or pastes over a selection still keeps the text at four.
+    void rateTypedOverArrowsKeepsFourCharacters() {
+        uitest::Window w;
+        ClickIndicator(w.find<QCheckBox>("CheckBox1"));
+        auto* edit = w.find<QLineEdit>("Edit3");
+        Retype(edit, "9999");
+        QTest::mouseClick(w.find<QWidget>("UpDown2")->findChild<QToolButton*>("up"), Qt::LeftButton);
+        QCOMPARE(edit->text(), QStringLiteral("10000"));
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QApplication::clipboard()->setText(QStringLiteral("123456"));
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(edit->text(), QStringLiteral("1234"));
+        QCOMPARE(Text(w, "Label9"), QStringLiteral("1024"));  // 813.43 + 210.94
+    }
+
     // 120 min on a 700 MB disc with 128 kbit/s audio, then every disc set.
     void discButtonsRecompute() {
         uitest::Window w;

@@ -325,7 +325,9 @@ public:
     State validate(QString& input, int& pos) const override {
         const int max = edit_->maxLength_;
         if (edit_->writingFromCode_ || max <= 0) return Acceptable;
-        const qsizetype allowed = std::max<qsizetype>(max, lastText.size());
+        // What the insertion may bring is the limit less the text it keeps; a
+        // text already over the limit (an up-down's "10000") takes nothing more.
+        const qsizetype allowed = std::max<qsizetype>(max, kept_);
         if (input.size() <= allowed) return Acceptable;
         const qsizetype excess = input.size() - allowed;
         const qsizetype cut = std::clamp<qsizetype>(pos - excess, 0, input.size());
@@ -335,8 +337,28 @@ public:
     }
     QString lastText;
 
+protected:
+    // Before each user input, the text it will keep: the edit's text less the
+    // selection a typed or pasted text replaces.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::InputMethod:
+        case QEvent::Drop:
+        case QEvent::MouseButtonRelease: {
+            const auto* line = static_cast<QLineEdit*>(watched);
+            kept_ = line->text().size() - line->selectedText().size();
+            break;
+        }
+        default:
+            break;
+        }
+        return false;
+    }
+
 private:
     TEdit* edit_;
+    qsizetype kept_ = 0;
 };
 
 TEdit::TEdit(QWidget* parent, const QString& name)
@@ -346,6 +368,7 @@ TEdit::TEdit(QWidget* parent, const QString& name)
     w->setContextMenuPolicy(Qt::NoContextMenu);
     auto* limit = new LengthLimit(this, w);
     w->setValidator(limit);
+    w->installEventFilter(limit);
     QObject::connect(w, &QLineEdit::textChanged, w, [this, limit](const QString& t) {
         limit->lastText = t;
         Fire(OnChange);
