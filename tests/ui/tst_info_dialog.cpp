@@ -112,6 +112,7 @@ struct Seen {
     QPlainTextEdit::LineWrapMode wrap = QPlainTextEdit::NoWrap;
     int scrollPosition = -1;  // when it opened
     int scrolledTo = -1;      // after a turn of the mouse wheel
+    bool survivedKeys = false;
     bool mainWindowStayed = false;
     bool closedByAction = false;
 };
@@ -147,6 +148,10 @@ Seen OpenInfo(uitest::Window& w, const std::function<void(QWidget*)>& close) {
                 QApplication::sendEvent(shown->viewport(), &wheel);
                 seen.scrolledTo = shown->verticalScrollBar()->value();
             }
+            // No Escape or Enter binding closes it.
+            for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter})
+                QTest::keyClick(modal->windowHandle(), key);
+            seen.survivedKeys = modal->isVisible();
             // The main window takes no input meanwhile: its Exit does nothing.
             // (Sent through the window system, which knows about modality.)
             QWidget* exit = w.find<QWidget>("Button1");
@@ -203,6 +208,7 @@ private slots:
             if (lines[i].isNull()) QVERIFY2(!seen.lines[i].trimmed().isEmpty(), qPrintable(QString::number(i + 1)));
             else QCOMPARE(seen.lines[i], lines[i]);
         }
+        QVERIFY(seen.survivedKeys);
         QVERIFY(seen.mainWindowStayed);
         QVERIFY(seen.closedByAction);
         // The dialog lived only while it was shown.

@@ -397,6 +397,19 @@ private slots:
         QCOMPARE(Text(w, "Label9"), QStringLiteral("1024"));  // 813.43 + 210.94
     }
 
+    // Neither button is the default or the cancel button of the window.
+    void escapeAndEnterCloseNothing() {
+        uitest::Window w;
+        QWidget* window = w->Widget();
+        w.find<QLineEdit>("Edit1")->setFocus();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
+            QTest::keyClick(window->windowHandle(), key);
+            QVERIFY2(window->isVisible(), qPrintable(QKeySequence(key).toString()));
+        }
+        QCOMPARE(Text(w, "Label5"), QStringLiteral("666"));
+    }
+
     // 120 min on a 700 MB disc with 128 kbit/s audio, then every disc set.
     void discButtonsRecompute() {
         uitest::Window w;
