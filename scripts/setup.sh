@@ -9,6 +9,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev valgrind
     xvfb xauth x11-utils imagemagick
+    libxcb1-dev libxcb-damage0-dev
     fonts-liberation fonts-dejavu-core
     desktop-file-utils appstream dpkg-dev file
 )

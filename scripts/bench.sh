@@ -1,0 +1,158 @@
+#!/usr/bin/env bash
+# Measures what a user of Velorata feels and prints one table:
+#   - launch to first painted window and peak resident memory, against a bare
+#     Qt Widgets window of the same size (the floor) measured in the same run,
+#     launches interleaved so that other load on the machine hits both alike;
+#   - key press in the length field to the new result painted;
+#   - the engine's cost per computation.
+# Every figure is a median of repeated runs. Programs run on a private virtual
+# X display (Xvfb, 96 dpi) in a scratch working directory.
+#
+#   scripts/bench.sh [launches]     default 20 launches of each program
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+runs="${1:-20}"
+keystrokes=400
+
+bash scripts/setup.sh
+build=build-bench
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELORATA_BUILD_TESTS=OFF \
+    -DVELORATA_BUILD_BENCH=ON >/dev/null
+cmake --build "$build" -j"$(nproc)" --target velorata bare_window launch_probe keystroke_bench engine_bench \
+    >/dev/null
+build="$PWD/$build"
+
+work="$(mktemp -d)"
+xvfb=""
+cleanup() {
+    if [ -n "$xvfb" ]; then
+        kill "$xvfb" 2>/dev/null || true
+        wait "$xvfb" 2>/dev/null || true
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display number and writes it to the descriptor.
+exec {displayfd}>"$work/display"
+Xvfb -displayfd "$displayfd" -screen 0 800x600x24 -dpi 96 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+exec {displayfd}>&-
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.05
+done
+[ -s "$work/display" ] || { echo "bench: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$work/display")"
+export QT_QPA_PLATFORM=xcb
+unset WAYLAND_DISPLAY
+mkdir "$work/cwd"
+cd "$work/cwd"
+
+load_before="$(cut -d' ' -f1-3 /proc/loadavg)"
+
+probe() {  # label (none: a warm-up, not counted), program...
+    local label=$1
+    shift
+    local line
+    if ! line="$("$build/bench/launch_probe" -- "$@" 2>>"$work/programs.log")"; then
+        echo "bench: a launch of $label failed:" >&2
+        tail -n 20 "$work/programs.log" >&2
+        exit 1
+    fi
+    if [ -n "$label" ]; then echo "$label $line" >>"$work/launches"; fi
+}
+
+echo "bench: $runs launches of each program on $DISPLAY ..." >&2
+# Warm-up launches fill the page cache and fontconfig's caches; not counted.
+for _ in 1 2; do
+    probe "" "$build/app/velorata"
+    probe "" "$build/bench/bare_window"
+    probe "" "$build/bench/bare_window" --label
+done
+for _ in $(seq "$runs"); do
+    probe velorata "$build/app/velorata"
+    probe bare "$build/bench/bare_window"
+    probe label "$build/bench/bare_window" --label
+done
+
+echo "bench: $keystrokes keystrokes ..." >&2
+"$build/bench/keystroke_bench" "$keystrokes" 2>>"$work/programs.log" >"$work/keys"
+
+echo "bench: engine ..." >&2
+"$build/bench/engine_bench" --benchmark_repetitions=10 --benchmark_report_aggregates_only=true \
+    --benchmark_format=csv 2>/dev/null >"$work/engine.csv"
+if grep -q ',true,' "$work/engine.csv"; then
+    echo "bench: an engine benchmark reported an error:" >&2
+    grep ',true,' "$work/engine.csv" >&2
+    exit 1
+fi
+
+load_after="$(cut -d' ' -f1-3 /proc/loadavg)"
+
+awk -v runs="$runs" -v cpus="$(nproc)" -v before="$load_before" -v after="$load_after" \
+    -v keysfile="$work/keys" -v enginefile="$work/engine.csv" '
+function field(line, key,    n, parts, i, kv) {
+    n = split(line, parts, " ")
+    for (i = 1; i <= n; i++) {
+        split(parts[i], kv, "=")
+        if (kv[1] == key) return kv[2]
+    }
+    return ""
+}
+# Median, and the 25th/75th percentiles, of the values stored in v[1..n].
+function sortv(n,    i, j, t) {
+    for (i = 2; i <= n; i++) { t = v[i]; for (j = i - 1; j >= 1 && v[j] > t; j--) v[j + 1] = v[j]; v[j + 1] = t }
+}
+function quantile(n, q,    pos, lo) {
+    pos = 1 + q * (n - 1); lo = int(pos)
+    return lo >= n ? v[n] : v[lo] + (pos - lo) * (v[lo + 1] - v[lo])
+}
+function stat(prog, key, scale,    n, i) {
+    n = 0
+    for (i = 1; i <= count[prog]; i++) v[++n] = field(line[prog, i], key) * scale
+    sortv(n)
+    med = quantile(n, 0.5); q1 = quantile(n, 0.25); q3 = quantile(n, 0.75)
+}
+function row(title, key, scale, unit, goal,    mv, mb, ml, sv, sb, sl) {
+    stat("velorata", key, scale); mv = med; sv = sprintf("%.1f-%.1f", q1, q3)
+    stat("bare", key, scale); mb = med; sb = sprintf("%.1f-%.1f", q1, q3)
+    stat("label", key, scale); ml = med; sl = sprintf("%.1f-%.1f", q1, q3)
+    printf "%-30s %9.1f %-13s %9.1f %-13s %6.2f   %9.1f %6.2f   %s\n", title " (" unit ")", mv, "(" sv ")", mb, "(" sb ")", mv / mb, ml, mv / ml, goal
+}
+{ line[$1, ++count[$1]] = $0 }
+END {
+    for (p in count) if (count[p] != runs) { print "bench: " p " has " count[p] " of " runs " launches" > "/dev/stderr"; exit 1 }
+    for (i = 1; i <= count["velorata"]; i++)
+        if (field(line["velorata", i], "width") != 379 || field(line["velorata", i], "height") != 395)
+            print "bench: warning: a Velorata window was mapped at " field(line["velorata", i], "width") "x" field(line["velorata", i], "height") > "/dev/stderr"
+
+    printf "Velorata benchmark: medians of %d interleaved launches per program (interquartile range)\n", runs
+    printf "Xvfb 800x600x24 at 96 dpi, RelWithDebInfo build; %d CPUs, load average %s before, %s after\n\n", cpus, before, after
+    printf "%-30s %23s %23s %6s   %9s %6s   %s\n", "", "Velorata", "bare Qt window", "ratio", "bare+text", "ratio", "goal"
+    row("launch to first paint", "paint_ms", 1, "ms", "ratio <= 1.15")
+    row("  launch to window mapped", "map_ms", 1, "ms", "")
+    row("  CPU time by first paint", "cpu_ms", 1, "ms", "")
+    row("peak resident memory", "hwm_kib", 1 / 1024, "MiB", "ratio <= 1.15")
+
+    getline keys < keysfile
+    printf "\nKey press in Edit1 to the new result painted in Label5 (%s keystrokes, %s platform)\n", field(keys, "keystrokes"), field(keys, "platform")
+    printf "%-30s %9s %9s %9s   %s\n", "", "median", "p95", "max", "of a 16 ms frame (median)"
+    printf "%-30s %9.3f %9.3f %9.3f   %5.1f%%\n", "  handler done (ms)", field(keys, "handler_ms"), field(keys, "handler_p95_ms"), field(keys, "handler_max_ms"), field(keys, "handler_ms") / 16 * 100
+    printf "%-30s %9.3f %9.3f %9.3f   %5.1f%%\n", "  Label5 painted (ms)", field(keys, "paint_ms"), field(keys, "paint_p95_ms"), field(keys, "paint_max_ms"), field(keys, "paint_ms") / 16 * 100
+    printf "%-30s %9.3f %9.3f %9.3f   %5.1f%%\n", "  frame flushed, loop idle (ms)", field(keys, "frame_ms"), field(keys, "frame_p95_ms"), field(keys, "frame_max_ms"), field(keys, "frame_ms") / 16 * 100
+
+    printf "\nEngine, per computation (Google Benchmark, median of 10 repetitions)\n"
+    printf "%-30s %9s   %s\n", "", "ns", "of a 16 ms frame"
+    FS = ","
+    while ((getline e < enginefile) > 0) {
+        if (e !~ /_median"?,/) continue
+        split(e, c, ",")
+        name = c[1]; gsub(/"/, "", name); sub(/_median$/, "", name)
+        # cpu_time column, in the unit of the time_unit column
+        ns = c[4]; unit = c[5]; gsub(/"/, "", unit)
+        if (unit == "us") ns *= 1000; else if (unit == "ms") ns *= 1e6
+        printf "%-30s %9.1f   %.5f%%\n", "  " name, ns, ns / 16e6 * 100
+    }
+}' "$work/launches"
