@@ -283,12 +283,12 @@ TEST_F(Window, DiskSpaceSequence) {
     EXPECT_EQ(label13.text(), "320");
 }
 
-TEST_F(Window, NoAudioAddsNothingToFileSize) {
+TEST_F(Window, NoAudioStillAddsOneKilobytePerSecond) {
     engine::CheckBox1Click(r, kOn, 18);
     edit3.setText("1000");
     engine::Edit3Change(r);
-    // 1000 x 5400 / 1024 / 8 = 659.18, and no audio track.
-    EXPECT_EQ(texts(), (Texts{"90", "5324800", "1000", "666", "659", "0", "0"}));
+    // 1000 x 5400 / 1024 / 8 = 659.18, plus 1 x 5400 / 1024 = 5.27, as for row 17.
+    EXPECT_EQ(texts(), (Texts{"90", "5324800", "1000", "666", "664", "5.2734375", "1"}));
 }
 
 // The file size adds the audio size as written to Label11, not the double

@@ -597,7 +597,7 @@ private slots:
         QTest::newRow("rate back to 0") << "90" << 0 << QStringList{"1000", "0"} << "0";
         QTest::newRow("rate with leading zero") << "90" << 0 << QStringList{"05"} << "0";
         QTest::newRow("negative rate") << "90" << 0 << QStringList{"-5"} << "0";
-        QTest::newRow("no audio") << "90" << 18 << QStringList{"1000"} << "659";  // 659.18 + 0
+        QTest::newRow("no audio") << "90" << 18 << QStringList{"1000"} << "664";  // 659.18 + 5.27, as 1 KB/s
         QTest::newRow("8 kbit/s audio") << "90" << 17 << QStringList{"1000"} << "664";  // 659.18 + 5.27
         QTest::newRow("length emptied") << "" << 0 << QStringList{} << "0";
         QTest::newRow("length 999") << "999" << 0 << QStringList{"1000"} << "9658";  // 7316.89 + 2341.41
