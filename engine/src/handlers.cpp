@@ -5,9 +5,11 @@
 // operation, and what it wrote before that point stays written. The order of
 // the writes below is therefore part of the behaviour.
 //
-// A result written from a computation is always followed by its result test,
-// so a negative bit rate or file size is shown as "Errore", never as a
-// number. Guarded "0" writes need no test.
+// Only some handlers end with a result test, and only they turn a negative
+// result into "Errore": the bit rate is tested by Edit1Change, the radio
+// buttons and ComboBox3Change; the file size by ComboBox3Change alone.
+// CheckBox1Click, Edit3Change and Edit1Change's file size show a negative
+// result as the number.
 
 #include "velorata/engine.h"
 
@@ -81,7 +83,6 @@ void Edit1Change(Registers& r, bool diskSpaceOn, int checkedDisc) {
     if (diskSpaceOn) {
         if (passesInputGuard(r.Edit1.text())) {
             diskSpaceComputation(r);
-            resultTest(r.Label9);
         } else {
             r.Label9.setText(kGuardedResult);
         }
@@ -122,10 +123,8 @@ void CheckBox1Click(Registers& r, bool nowChecked, int audioRow) {
     writeAudioRate(r, audioRow, nowChecked);
     if (nowChecked) {
         diskSpaceComputation(r);
-        resultTest(r.Label9);
     } else {
         bitRateComputation(r);
-        resultTest(r.Label5);
     }
 }
 
@@ -133,7 +132,6 @@ void CheckBox1Click(Registers& r, bool nowChecked, int audioRow) {
 void Edit3Change(Registers& r) {
     if (passesInputGuard(r.Edit3.text())) {
         diskSpaceComputation(r);
-        resultTest(r.Label9);
     } else {
         r.Label9.setText(kGuardedResult);
     }

@@ -628,14 +628,15 @@ private slots:
         QCOMPARE(Text(w, "Label9"), QStringLiteral("75510"));  // 73168.95 + 2341.41
     }
 
-    // A negative result is never shown as a number, whichever handler wrote it.
+    // Switching the function off or on shows a negative result as the number:
+    // CheckBox1Click has no result test. ComboBox3Change has one.
     void negativeBitRateOnSwitchingOff() {
         uitest::Window w;
         auto* box = w.find<QCheckBox>("CheckBox1");
         ClickIndicator(box);
         Retype(w.find<QLineEdit>("Edit1"), "999");
         ClickIndicator(box);
-        QCOMPARE(Text(w, "Label5"), QStringLiteral("Errore"));  // 5324800 / 59940 - 320 = -231.16
+        QCOMPARE(Text(w, "Label5"), QStringLiteral("-232"));  // 5324800 / 59940 - 320 = -231.16
     }
 
     void negativeFileSize() {
@@ -649,7 +650,7 @@ private slots:
         QCOMPARE(Text(w, "Label9"), QStringLiteral("Errore"));  // -329.59 + 168.75 = -160.84
         ClickIndicator(box);
         ClickIndicator(box);
-        QCOMPARE(Text(w, "Label9"), QStringLiteral("Errore"));
+        QCOMPARE(Text(w, "Label9"), QStringLiteral("-161"));
     }
 
     // When the computation of the switch fails, the error is shown and the
