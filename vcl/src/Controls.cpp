@@ -286,15 +286,25 @@ TImage::TImage(QWidget* parent, const QString& name)
 
 void TImage::SetPicture(const QPixmap& pixmap) {
     auto* w = static_cast<detail::ImageWidget*>(Widget());
+    w->source = nullptr;
     w->picture = pixmap;
     w->update();
 }
 
-const QPixmap& TImage::Picture() const { return static_cast<detail::ImageWidget*>(Widget())->picture; }
+void TImage::SetPicture(TPictureSource source) {
+    auto* w = static_cast<detail::ImageWidget*>(Widget());
+    w->source = std::move(source);
+    w->picture = QPixmap();
+    w->update();
+}
+
+QPixmap TImage::Picture() const { return static_cast<detail::ImageWidget*>(Widget())->Current(); }
 
 void detail::ImageWidget::paintEvent(QPaintEvent*) {
+    // The pixmap carries its own ratio, so it lands 1:1 on the device pixels
+    // at the 96-dpi position (0, 0).
     QPainter p(this);
-    p.drawPixmap(0, 0, picture);
+    p.drawPixmap(0, 0, Current());
 }
 
 TBevel::TBevel(QWidget* parent, const QString& name)

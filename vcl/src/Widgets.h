@@ -5,6 +5,7 @@
 
 #include <vcl/Controls.h>
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -54,16 +55,25 @@ protected:
     }
 };
 
-// A plain surface for graphic controls.
+// A plain surface for the controls Qt has no widget of its own for. Its own
+// meta class lets assistive technology be told what each one is (a plain
+// QWidget would be reported as an anonymous client area).
 class Surface : public QWidget {
+    Q_OBJECT
 public:
-    using QWidget::QWidget;
+    explicit Surface(QWidget* parent = nullptr);
+    virtual QAccessible::Role AccessibleRole() const { return QAccessible::Client; }
+    // Spoken when the form gives the widget no accessible name.
+    virtual QString AccessibleText() const { return {}; }
 };
 
 class ImageWidget : public Bridged<Surface> {
 public:
     using Bridged<Surface>::Bridged;
-    QPixmap picture;
+    QPixmap picture;        // shown when there is no source
+    TPictureSource source;  // asked at the widget's ratio on every paint
+    QPixmap Current() const { return source ? source(devicePixelRatioF()) : picture; }
+    QAccessible::Role AccessibleRole() const override { return QAccessible::Graphic; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -72,6 +82,8 @@ protected:
 class BevelWidget : public Bridged<Surface> {
 public:
     using Bridged<Surface>::Bridged;
+    // A frame, as Qt reports its own frames.
+    QAccessible::Role AccessibleRole() const override { return QAccessible::Border; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -81,6 +93,8 @@ class StatusBarWidget : public Bridged<Surface> {
 public:
     using Bridged<Surface>::Bridged;
     std::vector<TStatusPanel> panels;
+    QAccessible::Role AccessibleRole() const override { return QAccessible::StatusBar; }
+    QString AccessibleText() const override;
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -91,6 +105,7 @@ public:
     explicit UpDownWidget(QWidget* parent);
     QToolButton* up;
     QToolButton* down;
+    QAccessible::Role AccessibleRole() const override { return QAccessible::Grouping; }
 
 protected:
     void resizeEvent(QResizeEvent*) override;

@@ -7,6 +7,7 @@
 
 #include <velorata/engine.h>
 
+#include <QPixmap>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -132,12 +133,19 @@ public:
     void setText(const std::string& text) override { SetCaption(text); }
 };
 
+// A picture rendered for a device pixel ratio (physical pixels per 96-dpi
+// pixel). The image asks for it at its widget's ratio each time it paints, so
+// a scaled window shows it sharp instead of enlarging a 1x bitmap.
+using TPictureSource = std::function<QPixmap(qreal devicePixelRatio)>;
+
 class TImage : public TControl {
 public:
     TImage(QWidget* parent, const QString& name);
     // Drawn from the top-left corner, neither stretched nor centred.
     void SetPicture(const QPixmap& pixmap);
-    const QPixmap& Picture() const;
+    void SetPicture(TPictureSource source);
+    // The picture as the image paints it now, at its widget's ratio.
+    QPixmap Picture() const;
 };
 
 // A lowered box frame.

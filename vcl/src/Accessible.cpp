@@ -1,0 +1,50 @@
+// What assistive technology is told about the controls drawn on plain
+// surfaces: pictures are graphics, bevels frames, the status bar a status bar
+// that speaks its panels, an up-down a group of two arrow buttons. Qt's own
+// factory would report each of them as an anonymous client area.
+#include "Widgets.h"
+
+#include <QAccessibleWidget>
+
+namespace vcl::detail {
+
+namespace {
+
+class SurfaceAccessible : public QAccessibleWidget {
+public:
+    explicit SurfaceAccessible(Surface* surface) : QAccessibleWidget(surface) {}
+
+    QAccessible::Role role() const override { return surface()->AccessibleRole(); }
+
+    QString text(QAccessible::Text t) const override {
+        QString text = QAccessibleWidget::text(t);
+        if (t == QAccessible::Name && text.isEmpty()) text = surface()->AccessibleText();
+        return text;
+    }
+
+private:
+    Surface* surface() const { return static_cast<Surface*>(widget()); }
+};
+
+// Qt asks every factory for the most derived class name first, so the
+// surfaces' own meta class reaches this one before Qt's answers for QWidget.
+QAccessibleInterface* SurfaceFactory(const QString& className, QObject* object) {
+    if (className != QLatin1String(Surface::staticMetaObject.className())) return nullptr;
+    auto* surface = qobject_cast<Surface*>(object);
+    return surface ? new SurfaceAccessible(surface) : nullptr;
+}
+
+}  // namespace
+
+Surface::Surface(QWidget* parent) : QWidget(parent) {
+    static const bool installed = (QAccessible::installFactory(SurfaceFactory), true);
+    (void)installed;
+}
+
+QString StatusBarWidget::AccessibleText() const {
+    QStringList texts;
+    for (const TStatusPanel& panel : panels) texts << panel.text;
+    return texts.join(QStringLiteral(", "));
+}
+
+}  // namespace vcl::detail
