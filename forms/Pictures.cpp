@@ -451,6 +451,11 @@ QPixmap pixmap(Picture p, qreal devicePixelRatio)
     return *it;
 }
 
+std::function<QPixmap(qreal)> source(Picture p)
+{
+    return [p](qreal devicePixelRatio) { return pixmap(p, devicePixelRatio); };
+}
+
 QImage iconImage(int size)
 {
     QImage img(size, size, QImage::Format_ARGB32_Premultiplied);

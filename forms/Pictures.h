@@ -5,6 +5,8 @@
 #include <QIcon>
 #include <QPixmap>
 
+#include <functional>
+
 namespace pictures {
 
 enum class Picture {
@@ -23,6 +25,10 @@ QSize logicalSize(Picture p);
 // The picture at the given device pixel ratio (pixmap->devicePixelRatio() is
 // set, so its logical size is logicalSize(p)).
 QPixmap pixmap(Picture p, qreal devicePixelRatio = 1.0);
+
+// The picture as a source for an image control, which asks for it at its
+// widget's device pixel ratio whenever it paints.
+std::function<QPixmap(qreal)> source(Picture p);
 
 // The window icon: 32 x 32 at 1x, with larger renderings for launchers.
 QIcon windowIcon();

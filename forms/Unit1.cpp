@@ -42,7 +42,7 @@ void TForm1::CreateControls() {
 
     Image1 = Make<TImage>(nullptr, "Image1");
     Image1->SetBounds(0, 0, 377, 33);
-    Image1->SetPicture(pictures::pixmap(Picture::TitleBanner));
+    Image1->SetPicture(pictures::source(Picture::TitleBanner));
 
     Label1 = Make<TLabel>(nullptr, "Label1");
     Label1->SetBounds(184, 72, 140, 13);
@@ -59,7 +59,7 @@ void TForm1::CreateControls() {
 
     Image4 = Make<TImage>(nullptr, "Image4");
     Image4->SetBounds(152, 64, 24, 27);
-    Image4->SetPicture(pictures::pixmap(Picture::Stopwatch));
+    Image4->SetPicture(pictures::source(Picture::Stopwatch));
 
     Bevel2 = Make<TBevel>(nullptr, "Bevel2");
     Bevel2->Align = TAlign::alClient;
@@ -82,7 +82,7 @@ void TForm1::CreateControls() {
 
     Image6 = Make<TImage>(nullptr, "Image6");
     Image6->SetBounds(24, 304, 13, 16);
-    Image6->SetPicture(pictures::pixmap(Picture::HelpMark));
+    Image6->SetPicture(pictures::source(Picture::HelpMark));
 
     Label11 = Make<TLabel>(nullptr, "Label11");
     Label11->Hide();
@@ -108,7 +108,7 @@ void TForm1::CreateControls() {
     {
         Image3 = Make<TImage>(GroupBox1, "Image3");
         Image3->SetBounds(8, 16, 33, 33);
-        Image3->SetPicture(pictures::pixmap(Picture::DiscDrive7480));
+        Image3->SetPicture(pictures::source(Picture::DiscDrive7480));
         TRadioButton** buttons[] = {&RadioButton1, &RadioButton2, &RadioButton3, &RadioButton4};
         const int lefts[] = {40, 40, 128, 128}, tops[] = {40, 64, 40, 64}, widths[] = {89, 89, 97, 97};
         static const char* const names[] = {"RadioButton1", "RadioButton2", "RadioButton3", "RadioButton4"};
@@ -134,7 +134,7 @@ void TForm1::CreateControls() {
         Label2->SetCaption("Formato Audio: ");
         Image2 = Make<TImage>(GroupBox2, "Image2");
         Image2->SetBounds(8, 24, 33, 33);
-        Image2->SetPicture(pictures::pixmap(Picture::Loudspeaker));
+        Image2->SetPicture(pictures::source(Picture::Loudspeaker));
         ComboBox1 = Make<TComboBox>(GroupBox2, "ComboBox1");
         ComboBox1->SetBounds(144, 32, 201, 21);
         ComboBox1->SetItems({QStringLiteral("MPEG Layer-3")});
@@ -163,7 +163,7 @@ void TForm1::CreateControls() {
     {
         Image5 = Make<TImage>(GroupBox3, "Image5");
         Image5->SetBounds(8, 16, 33, 33);
-        Image5->SetPicture(pictures::pixmap(Picture::DiscDrive));
+        Image5->SetPicture(pictures::source(Picture::DiscDrive));
         Bevel5 = Make<TBevel>(GroupBox3, "Bevel5");
         Bevel5->SetBounds(264, 56, 49, 25);
         Label8 = Make<TLabel>(GroupBox3, "Label8");

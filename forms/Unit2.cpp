@@ -112,7 +112,7 @@ TForm2::TForm2(TComponent* owner) : TForm(owner, QStringLiteral("Form2"), bsTool
 
     Image1 = Make<TImage>(nullptr, "Image1");
     Image1->SetBounds(0, 0, 257, 33);
-    Image1->SetPicture(pictures::pixmap(pictures::Picture::InfoBanner));
+    Image1->SetPicture(pictures::source(pictures::Picture::InfoBanner));
     Memo1 = Make<TMemo>(nullptr, "Memo1");
     DesignAboutMemo(Memo1, ItalianText(), false, false);
     Button1 = Make<TButton>(nullptr, "Button1");
