@@ -5,11 +5,11 @@
 // operation, and what it wrote before that point stays written. The order of
 // the writes below is therefore part of the behaviour.
 //
-// Only some handlers end with a result test, and only they turn a negative
-// result into "Errore": the bit rate is tested by Edit1Change, the radio
-// buttons and ComboBox3Change; the file size by ComboBox3Change alone.
-// CheckBox1Click, Edit3Change and Edit1Change's file size show a negative
-// result as the number.
+// A result written from a computation is always followed by its result test,
+// so a negative bit rate or file size is shown as "Errore", never as a
+// number. Guarded "0" writes need no test. This is a deliberate product
+// decision (issue 2, first mend), also for CheckBox1Click, Edit3Change and
+// Edit1Change's file size: do not drop these tests to show the raw number.
 
 #include "velorata/engine.h"
 
@@ -83,6 +83,7 @@ void Edit1Change(Registers& r, bool diskSpaceOn, int checkedDisc) {
     if (diskSpaceOn) {
         if (passesInputGuard(r.Edit1.text())) {
             diskSpaceComputation(r);
+            resultTest(r.Label9);
         } else {
             r.Label9.setText(kGuardedResult);
         }
@@ -123,8 +124,10 @@ void CheckBox1Click(Registers& r, bool nowChecked, int audioRow) {
     writeAudioRate(r, audioRow, nowChecked);
     if (nowChecked) {
         diskSpaceComputation(r);
+        resultTest(r.Label9);
     } else {
         bitRateComputation(r);
+        resultTest(r.Label5);
     }
 }
 
@@ -132,6 +135,7 @@ void CheckBox1Click(Registers& r, bool nowChecked, int audioRow) {
 void Edit3Change(Registers& r) {
     if (passesInputGuard(r.Edit3.text())) {
         diskSpaceComputation(r);
+        resultTest(r.Label9);
     } else {
         r.Label9.setText(kGuardedResult);
     }

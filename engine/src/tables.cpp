@@ -14,8 +14,9 @@ const std::array<DiscSet, kDiscCount> kDiscSets = {{
 }};
 
 // Rows 14 and 15 round their KB/s value up to 3, as their item texts say.
-// "Senza audio" is 0 kbit/s but 1 KB/s: with the disk-space function on it
-// still adds a 1 KB/s track to the file size, the same as row 17.
+// "Senza audio" has no audio track in either unit, so it adds nothing to the
+// file size (a deliberate product decision, issue 2, second mend: its KB/s
+// value is "0", not "1").
 const std::array<AudioRow, kAudioRowCount> kAudioRows = {{
     {"320 kBit/s, Stereo - 40 KB/s", "320", "40"},
     {"256 kBit/s, Stereo - 32 KB/s", "256", "32"},
@@ -35,7 +36,7 @@ const std::array<AudioRow, kAudioRowCount> kAudioRows = {{
     {"18 kBit/s, Mono - 3 KB/s", "18", "3"},
     {"16 kBit/s, Mono - 2 KB/s", "16", "2"},
     {"8 kBit/s, Mono - 1 KB/s", "8", "1"},
-    {"Senza audio", "0", "1"},
+    {"Senza audio", "0", "0"},
 }};
 
 std::optional<std::string> audioRateLookup(int row, bool diskSpaceOn) {

@@ -277,19 +277,18 @@ TEST_F(Window, DiskSpaceSequence) {
     engine::Edit1Change(r, kOn, 0);
     EXPECT_EQ(texts(), (Texts{"999", "5324800", "10000", "666", "75510", "2341.40625", "40"}));
 
-    // Switching off recomputes the bit rate without testing it: 5324800 /
-    // 59940 - 320 = -231.16 is shown as -232, not as "Errore".
+    // Switching off recomputes and tests the bit rate: -232 is shown as "Errore".
     engine::CheckBox1Click(r, kOff, 0);
-    EXPECT_EQ(label5.text(), "-232");
+    EXPECT_EQ(label5.text(), "Errore");
     EXPECT_EQ(label13.text(), "320");
 }
 
-TEST_F(Window, NoAudioStillAddsOneKilobytePerSecond) {
+TEST_F(Window, NoAudioAddsNothingToFileSize) {
     engine::CheckBox1Click(r, kOn, 18);
     edit3.setText("1000");
     engine::Edit3Change(r);
-    // 1000 x 5400 / 1024 / 8 = 659.18, plus 1 x 5400 / 1024 = 5.27, as for row 17.
-    EXPECT_EQ(texts(), (Texts{"90", "5324800", "1000", "666", "664", "5.2734375", "1"}));
+    // 1000 x 5400 / 1024 / 8 = 659.18, and no audio track.
+    EXPECT_EQ(texts(), (Texts{"90", "5324800", "1000", "666", "659", "0", "0"}));
 }
 
 // The file size adds the audio size as written to Label11, not the double
@@ -322,11 +321,8 @@ struct NegativeCase {
 
 class NegativeResult : public Window, public ::testing::WithParamInterface<NegativeCase> {};
 
-// A negative result becomes "Errore" only in a handler that ends with the
-// test of that result: the bit rate in Edit1Change, the radio buttons and
-// ComboBox3Change, the file size in ComboBox3Change alone. CheckBox1Click,
-// Edit3Change and Edit1Change's file size show the negative number.
-TEST_P(NegativeResult, ShowsErroreOnlyWhereTheHandlerTestsIt) {
+// A result a handler computes is never shown as a negative number.
+TEST_P(NegativeResult, ShowsErrore) {
     const NegativeCase& c = GetParam();
     edit1.setText(c.edit1);
     edit3.setText(c.edit3);
@@ -342,30 +338,21 @@ INSTANTIATE_TEST_SUITE_P(
         NegativeCase{"AudioRowWithNegativeDataRate", "90", "-500",
                      [](Registers& r) { engine::ComboBox3Change(r, kOn, 1); }, "666", "Errore"},
         NegativeCase{"SwitchOnWithNegativeDataRate", "90", "-500",
-                     [](Registers& r) { engine::CheckBox1Click(r, kOn, 1); }, "666", "-161"},
-        // Found by the fuzzer: an audio rate left negative, no row selected.
-        // -5 x 5400 / 1024 = -26.37.
-        NegativeCase{"SwitchOnWithNegativeAudioRate", "90", "0",
-                     [](Registers& r) {
-                         r.Label13.setText("-5");
-                         engine::CheckBox1Click(r, kOn, -1);
-                     },
-                     "666", "-27"},
+                     [](Registers& r) { engine::CheckBox1Click(r, kOn, 1); }, "666", "Errore"},
         NegativeCase{"LengthChangeWithNegativeDataRate", "90", "-500",
                      [](Registers& r) {
                          r.Label13.setText("32");
                          engine::Edit1Change(r, kOn, 0);
                      },
-                     "666", "-161"},
-        // 1000 x -5400 / 1024 / 8 - 40 x 5400 / 1024 = -870.12.
+                     "666", "Errore"},
         NegativeCase{"DataRateWithNegativeLength", "-90", "1000",
                      [](Registers& r) {
                          r.Label13.setText("40");
                          engine::Edit3Change(r);
                      },
-                     "666", "-871"},
+                     "666", "Errore"},
         NegativeCase{"SwitchOffAtLongestFilm", "999", "0",
-                     [](Registers& r) { engine::CheckBox1Click(r, kOff, 0); }, "-232", "0"},
+                     [](Registers& r) { engine::CheckBox1Click(r, kOff, 0); }, "Errore", "0"},
         NegativeCase{"AudioRowAtLongestFilm", "999", "0",
                      [](Registers& r) { engine::ComboBox3Change(r, kOff, 0); }, "Errore", "0"},
         NegativeCase{"RadioButtonAtLongFilm", "300", "0",

@@ -57,7 +57,7 @@ TEST(AudioRows, ItemsAndRatesByteForByte) {
         {"18 kBit/s, Mono - 3 KB/s", "18", "3"},  // 2.25 rounded up, as the item says
         {"16 kBit/s, Mono - 2 KB/s", "16", "2"},
         {"8 kBit/s, Mono - 1 KB/s", "8", "1"},
-        {"Senza audio", "0", "1"},  // 1 KB/s, not 0: the file size still counts a 1 KB/s track
+        {"Senza audio", "0", "0"},  // no audio adds nothing in either unit
     };
     for (int i = 0; i < engine::kAudioRowCount; ++i) {
         const engine::AudioRow& row = engine::kAudioRows[static_cast<std::size_t>(i)];

@@ -381,6 +381,22 @@ private slots:
         QCOMPARE(Text(w, "Label5"), QStringLiteral("401"));  // 5324800 / 7380 - 320 = 401.51
     }
 
+    // A refused keystroke changes no text, so no change handler runs: with a
+    // length that is no number, a rerun would show the error box again.
+    void refusedKeystrokeRunsNothing() {
+        uitest::Window w;
+        auto* edit = w.find<QLineEdit>("Edit1");
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QApplication::clipboard()->setText(QStringLiteral("9x9"));
+        QCOMPARE(ErrorBoxText([&] { QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier); }),
+                 QStringLiteral("Invalid variant type conversion."));
+        QCOMPARE(edit->text(), QStringLiteral("9x9"));
+        QVERIFY(NoModal([&] { QTest::keyClick(edit, Qt::Key_7); }));
+        QVERIFY(NoModal([&] { QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier); }));
+        QCOMPARE(edit->text(), QStringLiteral("9x9"));
+    }
+
     // The arrows may write "10000", five characters; what the user then
     // types or pastes over a selection still keeps the text at four.
     void rateTypedOverArrowsKeepsFourCharacters() {
@@ -597,7 +613,7 @@ private slots:
         QTest::newRow("rate back to 0") << "90" << 0 << QStringList{"1000", "0"} << "0";
         QTest::newRow("rate with leading zero") << "90" << 0 << QStringList{"05"} << "0";
         QTest::newRow("negative rate") << "90" << 0 << QStringList{"-5"} << "0";
-        QTest::newRow("no audio") << "90" << 18 << QStringList{"1000"} << "664";  // 659.18 + 5.27, as 1 KB/s
+        QTest::newRow("no audio") << "90" << 18 << QStringList{"1000"} << "659";  // 659.18 + 0
         QTest::newRow("8 kbit/s audio") << "90" << 17 << QStringList{"1000"} << "664";  // 659.18 + 5.27
         QTest::newRow("length emptied") << "" << 0 << QStringList{} << "0";
         QTest::newRow("length 999") << "999" << 0 << QStringList{"1000"} << "9658";  // 7316.89 + 2341.41
@@ -628,15 +644,14 @@ private slots:
         QCOMPARE(Text(w, "Label9"), QStringLiteral("75510"));  // 73168.95 + 2341.41
     }
 
-    // Switching the function off or on shows a negative result as the number:
-    // CheckBox1Click has no result test. ComboBox3Change has one.
+    // A negative result is never shown as a number, whichever handler wrote it.
     void negativeBitRateOnSwitchingOff() {
         uitest::Window w;
         auto* box = w.find<QCheckBox>("CheckBox1");
         ClickIndicator(box);
         Retype(w.find<QLineEdit>("Edit1"), "999");
         ClickIndicator(box);
-        QCOMPARE(Text(w, "Label5"), QStringLiteral("-232"));  // 5324800 / 59940 - 320 = -231.16
+        QCOMPARE(Text(w, "Label5"), QStringLiteral("Errore"));  // 5324800 / 59940 - 320 = -231.16
     }
 
     void negativeFileSize() {
@@ -650,7 +665,7 @@ private slots:
         QCOMPARE(Text(w, "Label9"), QStringLiteral("Errore"));  // -329.59 + 168.75 = -160.84
         ClickIndicator(box);
         ClickIndicator(box);
-        QCOMPARE(Text(w, "Label9"), QStringLiteral("-161"));
+        QCOMPARE(Text(w, "Label9"), QStringLiteral("Errore"));
     }
 
     // When the computation of the switch fails, the error is shown and the
