@@ -35,6 +35,7 @@ TForm1::TForm1(TComponent* owner) : TForm(owner, QStringLiteral("Form1"), bsSing
     WireEvents();
     OnCreate = Bind(this, &TForm1::FormCreate);
     Created();
+    SetUpAccessibility();
 }
 
 void TForm1::CreateControls() {

@@ -129,6 +129,7 @@ private:
     engine::Registers Registers();
     int CheckedDisc() const;
 
+    void SetUpAccessibility();
     void StartupLanguage();
     void ApplyCaptionSet(int language);
     void StartLayout();
