@@ -558,6 +558,19 @@ void detail::UpDownWidget::resizeEvent(QResizeEvent*) {
     down->setGeometry(0, half, width(), height() - half);
 }
 
+// A modal window that opens while an arrow is held, such as the error box of
+// the step the press itself ran, takes the mouse: the release will never reach
+// the arrow. Let go of it, as the platform's control ends its repeat when it
+// loses the capture; held down, it would keep stepping under the box and
+// open one box inside another.
+bool detail::UpDownWidget::event(QEvent* e) {
+    if (e->type() == QEvent::WindowBlocked) {
+        up->setDown(false);
+        down->setDown(false);
+    }
+    return Bridged<Surface>::event(e);
+}
+
 namespace {
 
 // Reads the number shown in an up-down's edit; nothing for another text.

@@ -109,6 +109,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent*) override;
+    bool event(QEvent* e) override;
 };
 
 }  // namespace vcl::detail
