@@ -1,0 +1,235 @@
+// Velorata as a system receives it: the build installed under /usr in a
+// temporary DESTDIR, each file checked for what a desktop needs of it, the
+// launcher and the metadata put through the freedesktop validators, the
+// installed program started, and the Debian package built by cpack.
+#include "Pictures.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QImageReader>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QXmlStreamReader>
+
+namespace {
+
+const QString kAppId = QStringLiteral("org.example.Velorata");
+
+struct Run {
+    int exitCode = -1;
+    QString output;  // stdout and stderr together
+};
+
+Run RunTool(const QString& program, const QStringList& args,
+            const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(), int timeoutMs = 90000) {
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, args);
+    Run r;
+    if (!p.waitForStarted()) {
+        r.output = program + QStringLiteral(": does not start");
+        return r;
+    }
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+        r.output = program + QStringLiteral(": timed out");
+        return r;
+    }
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.output = QString::fromLocal8Bit(p.readAll());
+    return r;
+}
+
+// Keys of the [Desktop Entry] group of a desktop file.
+QHash<QString, QString> DesktopEntry(const QString& path) {
+    QHash<QString, QString> keys;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return keys;
+    bool inEntry = false;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.startsWith(QLatin1Char('['))) inEntry = line == QLatin1String("[Desktop Entry]");
+        else if (inEntry && line.contains(QLatin1Char('=')) && !line.startsWith(QLatin1Char('#')))
+            keys.insert(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1));
+    }
+    return keys;
+}
+
+// Relative paths of the files (not directories) under dir.
+QStringList FilesUnder(const QString& dir) {
+    QStringList files;
+    QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) files << QDir(dir).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+}  // namespace
+
+class TestPackaging : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir root_;  // DESTDIR
+    QString usr_;         // the /usr prefix inside it
+
+    QString Installed(const QString& relative) const { return usr_ + QLatin1Char('/') + relative; }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(root_.isValid());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DESTDIR"), root_.path());
+        const Run r = RunTool(QStringLiteral(VELORATA_CMAKE),
+                              {QStringLiteral("--install"), QStringLiteral(VELORATA_BINARY_DIR),
+                               QStringLiteral("--prefix"), QStringLiteral("/usr")},
+                              env);
+        QVERIFY2(r.exitCode == 0, qPrintable(r.output));
+        usr_ = root_.path() + QStringLiteral("/usr");
+    }
+
+    // The program lands in bin and runs from there, away from the build tree.
+    void installedProgramStarts() {
+        const QString program = Installed(QStringLiteral("bin/velorata"));
+        QVERIFY2(QFileInfo(program).isExecutable(), qPrintable(program));
+        QTemporaryDir workDir;
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(workDir.path());
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(program, {});
+        QVERIFY(p.waitForStarted());
+        // Still showing its window after a while: it neither crashed nor quit.
+        QVERIFY2(!p.waitForFinished(1500), qPrintable(QString::fromLocal8Bit(p.readAll())));
+        p.kill();
+        p.waitForFinished();
+    }
+
+    // The launcher starts the installed program and shows the installed icon.
+    void launcherNamesProgramAndIcon() {
+        const QString path = Installed("share/applications/" + kAppId + ".desktop");
+        const QHash<QString, QString> entry = DesktopEntry(path);
+        QVERIFY2(!entry.isEmpty(), qPrintable(path));
+        QCOMPARE(entry.value("Type"), QStringLiteral("Application"));
+        QCOMPARE(entry.value("Name"), QStringLiteral("Velorata"));
+        QVERIFY(!entry.value("Comment").isEmpty());
+        QCOMPARE(entry.value("Exec"), QStringLiteral("velorata"));
+        QVERIFY(QFileInfo(Installed("bin/" + entry.value("Exec"))).isExecutable());
+        // Qt names the window's class after the executable; shells match it
+        // to the launcher by this key.
+        QCOMPARE(entry.value("StartupWMClass"), entry.value("Exec"));
+        QCOMPARE(entry.value("Icon"), QStringLiteral("velorata"));
+        QVERIFY(QFile::exists(Installed("share/icons/hicolor/32x32/apps/" + entry.value("Icon") + ".png")));
+        const QStringList categories = entry.value("Categories").split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        QVERIFY2(categories.contains("Utility") && categories.contains("Calculator"),
+                 qPrintable(entry.value("Categories")));
+    }
+
+    // Each size of the theme holds the program's own drawing at that size:
+    // not a stale file, not one size scaled into another.
+    void iconDrawnAtEachSize_data() {
+        QTest::addColumn<int>("size");
+        for (int size : {16, 32, 48, 64, 128, 256}) QTest::addRow("%dx%d", size, size) << size;
+    }
+    void iconDrawnAtEachSize() {
+        QFETCH(int, size);
+        const QString path = Installed(QStringLiteral("share/icons/hicolor/%1x%1/apps/velorata.png").arg(size));
+        QImageReader reader(path);
+        QCOMPARE(reader.format(), QByteArray("png"));
+        QCOMPARE(reader.size(), QSize(size, size));
+        const QImage installed = reader.read().convertToFormat(QImage::Format_ARGB32);
+        QVERIFY(installed.hasAlphaChannel());
+        QVERIFY(installed == pictures::iconImage(size).convertToFormat(QImage::Format_ARGB32));
+    }
+
+    // The metadata names the installed launcher, the installed program and
+    // this version.
+    void metainfoDescribesTheInstall() {
+        QFile file(Installed("share/metainfo/" + kAppId + ".metainfo.xml"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QXmlStreamReader xml(&file);
+        QString type, id, launchable, binary, release;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+            const auto name = xml.name();
+            if (name == QLatin1String("component")) type = xml.attributes().value("type").toString();
+            else if (name == QLatin1String("id")) id = xml.readElementText();
+            else if (name == QLatin1String("launchable")) launchable = xml.readElementText();
+            else if (name == QLatin1String("binary")) binary = xml.readElementText();
+            else if (name == QLatin1String("release") && release.isEmpty())
+                release = xml.attributes().value("version").toString();
+        }
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        QCOMPARE(type, QStringLiteral("desktop-application"));
+        QCOMPARE(id, kAppId);
+        QCOMPARE(launchable, kAppId + ".desktop");
+        QVERIFY(QFile::exists(Installed("share/applications/" + launchable)));
+        QCOMPARE(binary, QStringLiteral("velorata"));
+        QVERIFY(QFileInfo(Installed("bin/" + binary)).isExecutable());
+        QCOMPARE(release, QStringLiteral(VELORATA_VERSION));
+    }
+
+    void launcherValidates() {
+        const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+        if (validator.isEmpty()) QSKIP("desktop-file-validate is not installed (Debian package desktop-file-utils)");
+        const Run r = RunTool(validator, {Installed("share/applications/" + kAppId + ".desktop")});
+        // Not even a hint: the validator prints nothing for a clean file.
+        QVERIFY2(r.exitCode == 0 && r.output.trimmed().isEmpty(), qPrintable(r.output));
+    }
+
+    // The file alone, and the tree: that cross-checks the launchable against
+    // the installed launcher.
+    void metainfoValidates() {
+        const QString validator = QStandardPaths::findExecutable(QStringLiteral("appstreamcli"));
+        if (validator.isEmpty()) QSKIP("appstreamcli is not installed (Debian package appstream)");
+        const Run file = RunTool(validator, {QStringLiteral("validate"), QStringLiteral("--no-net"),
+                                             Installed("share/metainfo/" + kAppId + ".metainfo.xml")});
+        QVERIFY2(file.exitCode == 0, qPrintable(file.output));
+        const Run tree = RunTool(validator, {QStringLiteral("validate-tree"), QStringLiteral("--no-net"), usr_});
+        QVERIFY2(tree.exitCode == 0, qPrintable(tree.output));
+    }
+
+    // cpack's .deb: named and versioned, depending on the libraries the
+    // program links, and holding exactly the install tree.
+    void debianPackage() {
+        QTemporaryDir out;
+        const Run cpack = RunTool(QStringLiteral(VELORATA_CPACK),
+                                  {QStringLiteral("--config"), QStringLiteral(VELORATA_BINARY_DIR "/CPackConfig.cmake"),
+                                   QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("-B"), out.path()});
+        QVERIFY2(cpack.exitCode == 0, qPrintable(cpack.output));
+        const QStringList debs = QDir(out.path()).entryList({QStringLiteral("*.deb")}, QDir::Files);
+        QCOMPARE(debs.size(), 1);
+        QVERIFY2(QRegularExpression(QStringLiteral("^velorata_" VELORATA_VERSION "_[a-z0-9]+\\.deb$"))
+                     .match(debs.first())
+                     .hasMatch(),
+                 qPrintable(debs.first()));
+        const QString deb = out.filePath(debs.first());
+
+        const auto field = [&](const char* name) {
+            return RunTool(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), deb, QLatin1String(name)}).output.trimmed();
+        };
+        QCOMPARE(field("Package"), QStringLiteral("velorata"));
+        QCOMPARE(field("Version"), QStringLiteral(VELORATA_VERSION));
+        const QString depends = field("Depends");
+        for (const char* library : {"libqt6widgets6", "libqt6gui6", "libqt6core6", "libc6", "libstdc++6"})
+            QVERIFY2(depends.contains(QRegularExpression(QStringLiteral("(^|, )%1( |,|$)").arg(QRegularExpression::escape(QLatin1String(library))))),
+                     qPrintable(depends));
+
+        QTemporaryDir unpacked;
+        const Run extract = RunTool(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), deb, unpacked.path()});
+        QVERIFY2(extract.exitCode == 0, qPrintable(extract.output));
+        QCOMPARE(FilesUnder(unpacked.path()), FilesUnder(root_.path()));
+        const Run kind = RunTool(QStringLiteral("file"), {QStringLiteral("-b"), unpacked.filePath("usr/bin/velorata")});
+        QVERIFY2(kind.output.startsWith(QLatin1String("ELF")) && !kind.output.contains(QLatin1String("not stripped")),
+                 qPrintable(kind.output));
+    }
+};
+
+QTEST_MAIN(TestPackaging)
+#include "tst_packaging.moc"
