@@ -4,6 +4,8 @@
 // pixel at 1x.
 #include "Pictures.h"
 
+#include <vcl/Forms.h>
+
 #include <QConicalGradient>
 #include <QCoreApplication>
 #include <QFont>
@@ -28,8 +30,8 @@ const QColor kOutline(64, 64, 72);
 QFont sansFont(qreal pixelSize, bool bold)
 {
     QFont f;
-    f.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
-                   QStringLiteral("DejaVu Sans")});
+    f.setFamilies(vcl::TApplication::InstalledFamilies(
+        {QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")}));
     f.setStyleHint(QFont::SansSerif);
     f.setPixelSize(qMax(1, qRound(pixelSize)));
     f.setBold(bold);
@@ -39,8 +41,8 @@ QFont sansFont(qreal pixelSize, bool bold)
 QFont monoFont(qreal pixelSize)
 {
     QFont f;
-    f.setFamilies({QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"),
-                   QStringLiteral("DejaVu Sans Mono")});
+    f.setFamilies(vcl::TApplication::InstalledFamilies(
+        {QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")}));
     f.setStyleHint(QFont::TypeWriter);
     f.setFixedPitch(true);
     f.setPixelSize(qMax(1, qRound(pixelSize)));

@@ -217,7 +217,8 @@ void TForm1::CreateControls() {
     StatusBar1->Align = TAlign::alBottom;
     {
         QFont font = TApplication::DefaultFont();
-        font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+        font.setFamilies(TApplication::InstalledFamilies(
+            {QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")}));
         StatusBar1->Widget()->setFont(font);
         StatusBar1->SetFontColor(clBlack);
         StatusBar1->SetPanels({{340, QStringLiteral("E-Mail : velorata@example.org")}, {50, QStringLiteral("v1.1")}});

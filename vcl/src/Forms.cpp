@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -219,8 +220,8 @@ void TApplication::ShowException(const std::string& message) noexcept {
 QFont TApplication::DefaultFont() {
     static const QFont font = [] {
         QFont f;
-        f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
-                       QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")});
+        f.setFamilies(InstalledFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
+                                         QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")}));
         f.setPixelSize(11);  // 8 points at 96 dpi
         f.setStyleHint(QFont::SansSerif);
         // The forms were laid out for a bitmap face about 5% narrower than its
@@ -230,6 +231,16 @@ QFont TApplication::DefaultFont() {
         return f;
     }();
     return font;
+}
+
+QStringList TApplication::InstalledFamilies(const QStringList& families) {
+    // QFontDatabase::hasFamily would also run a fontconfig substitution for
+    // each name, as costly as the search this saves.
+    const QStringList known = QFontDatabase::families();
+    QStringList installed;
+    for (const QString& family : families)
+        if (known.contains(family, Qt::CaseInsensitive)) installed << family;
+    return installed.isEmpty() ? families : installed;
 }
 
 }  // namespace vcl

@@ -113,6 +113,12 @@ public:
 
     // The font every form uses unless a control says otherwise.
     static QFont DefaultFont();
+    // The families of the list that are installed, in its order; the whole
+    // list when none is. Qt answers each family that is missing with a
+    // fontconfig fallback search, once per style of each font, before it
+    // tries the next family: at start-up that costs more than the rest of
+    // the font matching together.
+    static QStringList InstalledFamilies(const QStringList& families);
 
 private:
     std::unique_ptr<QApplication> qt_;
