@@ -509,7 +509,10 @@ QIcon windowIcon()
     if (!iconCache) {
         watchApplicationEnd();
         iconCache = new QIcon;
-        for (int size : {16, 32, 48, 64, 128, 256})
+        // Every size goes to the window system with the window when it is
+        // first shown (on X11 as one property, 4 bytes a pixel), so only the
+        // title and task bars' sizes, up to 2x; launchers take the icon theme.
+        for (int size : {16, 32, 48, 64})
             iconCache->addPixmap(QPixmap::fromImage(iconImage(size)));
     }
     return *iconCache;

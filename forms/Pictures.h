@@ -30,7 +30,7 @@ QPixmap pixmap(Picture p, qreal devicePixelRatio = 1.0);
 // widget's device pixel ratio whenever it paints.
 std::function<QPixmap(qreal)> source(Picture p);
 
-// The window icon: 32 x 32 at 1x, with larger renderings for launchers.
+// The window icon: 32 x 32 at 1x, with renderings for 16 to 64 pixels.
 QIcon windowIcon();
 // One rendering of the icon at size x size physical pixels.
 QImage iconImage(int size);
