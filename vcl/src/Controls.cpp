@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <charconv>
 #include <optional>
+#include <utility>
 
 namespace vcl {
 
@@ -343,9 +344,13 @@ public:
         const qsizetype cut = std::clamp<qsizetype>(pos - excess, 0, input.size());
         input.remove(cut, excess);
         pos = static_cast<int>(cut);
+        // Nothing typed fitted: the keystroke is refused and, as on the form
+        // platform, reported as no change.
+        refused = input == lastText;
         return Acceptable;
     }
     QString lastText;
+    mutable bool refused = false;
 
 protected:
     // Before each user input, the text it will keep: the edit's text less the
@@ -380,6 +385,8 @@ TEdit::TEdit(QWidget* parent, const QString& name)
     w->setValidator(limit);
     w->installEventFilter(limit);
     QObject::connect(w, &QLineEdit::textChanged, w, [this, limit](const QString& t) {
+        // Qt reports the restored text of a refused keystroke as a change.
+        if (std::exchange(limit->refused, false) && t == limit->lastText) return;
         limit->lastText = t;
         Fire(OnChange);
     });
