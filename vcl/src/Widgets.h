@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QToolButton>
 
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -34,12 +35,12 @@ protected:
     // Every press is taken by the control it lands on: a label or picture
     // inside a group box must not pass it on to the group box.
     void mousePressEvent(QMouseEvent* e) override {
-        Base::mousePressEvent(e);
+        if (!PastesSelection(e)) Base::mousePressEvent(e);
         e->accept();
         if (control) control->MousePressed(e);
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
-        Base::mouseReleaseEvent(e);
+        if (!PastesSelection(e)) Base::mouseReleaseEvent(e);
         e->accept();
         if (control) control->MouseReleased(e);
     }
@@ -52,6 +53,15 @@ protected:
         Base::mouseDoubleClickEvent(e);
         e->accept();
         if (control) control->MousePressed(e);
+    }
+
+private:
+    // Where the window system has a selection clipboard, Qt's edits paste it
+    // on a middle click; the form platform's edits and memos ignore that
+    // button, so it reaches only the control's own mouse handlers.
+    static bool PastesSelection(const QMouseEvent* e) {
+        return (std::is_base_of_v<QLineEdit, Base> || std::is_base_of_v<QPlainTextEdit, Base>) &&
+               e->button() == Qt::MiddleButton;
     }
 };
 
