@@ -437,7 +437,7 @@ void TComboBox::SetDropDownCount(int rows) { static_cast<QComboBox*>(Widget())->
 // ------------------------------------------------------------------ buttons
 
 TRadioButton::TRadioButton(QWidget* parent, const QString& name)
-    : TControl(MakeWidget<detail::Bridged<QRadioButton>>(parent), name, true) {
+    : TControl(MakeWidget<detail::WholeAreaButton<QRadioButton>>(parent), name, true) {
     auto* w = static_cast<detail::Bridged<QRadioButton>*>(Widget());
     Bridge(w, this);
     QObject::connect(w, &QRadioButton::toggled, w, [this](bool checked) {
@@ -452,7 +452,7 @@ bool TRadioButton::Checked() const { return static_cast<QRadioButton*>(Widget())
 void TRadioButton::SetChecked(bool checked) { static_cast<QRadioButton*>(Widget())->setChecked(checked); }
 
 TCheckBox::TCheckBox(QWidget* parent, const QString& name)
-    : TControl(MakeWidget<detail::Bridged<QCheckBox>>(parent), name, true) {
+    : TControl(MakeWidget<detail::WholeAreaButton<QCheckBox>>(parent), name, true) {
     auto* w = static_cast<detail::Bridged<QCheckBox>*>(Widget());
     Bridge(w, this);
     QObject::connect(w, &QCheckBox::clicked, w, [this](bool) { Fire(OnClick); });

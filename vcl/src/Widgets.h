@@ -65,6 +65,18 @@ private:
     }
 };
 
+// Check boxes and radio buttons of the form platform take a click anywhere in
+// their bounds; Qt's take it only on the indicator and the caption's text,
+// which leaves a short caption's blank strip dead.
+template <class Base>
+class WholeAreaButton : public Bridged<Base> {
+public:
+    using Bridged<Base>::Bridged;
+
+protected:
+    bool hitButton(const QPoint& pos) const override { return this->rect().contains(pos); }
+};
+
 // A plain surface for the controls Qt has no widget of its own for. Its own
 // meta class lets assistive technology be told what each one is (a plain
 // QWidget would be reported as an anonymous client area).
