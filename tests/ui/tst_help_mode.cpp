@@ -472,6 +472,9 @@ private slots:
         QFETCH(bool, noteStays);
         auto started = Start(language, diskSpace);
         uitest::Window& w = *started;
+        // Keys go to the focused control of the active window.
+        w.form().Widget()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.form().Widget()));
         if (auto* combo = qobject_cast<QComboBox*>(Find(w, focusFirst))) {
             QTest::mouseClick(combo, Qt::LeftButton);
             QTRY_VERIFY(combo->view()->isVisible());

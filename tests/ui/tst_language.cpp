@@ -138,12 +138,15 @@ class TestLanguage : public QObject {
     // Gives the language combo the keyboard focus with a click, closing the
     // list it opens.
     static void focusLanguageCombo(uitest::Window& w) {
+        w.form().Widget()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.form().Widget()));
         auto* combo = w.find<QComboBox>("ComboBox2");
         QTest::mouseClick(combo, Qt::LeftButton);
         QTRY_VERIFY(combo->view()->isVisible());
         QTest::keyClick(combo->view(), Qt::Key_Escape);
         QTRY_VERIFY(!combo->view()->isVisible());
-        QCOMPARE(QApplication::focusWidget(), combo);
+        // The focus comes back from the closed list when the window system says so.
+        QTRY_COMPARE(QApplication::focusWidget(), combo);
     }
 
 private slots:
