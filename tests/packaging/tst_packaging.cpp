@@ -196,7 +196,8 @@ private slots:
     }
 
     // cpack's .deb: named and versioned, depending on the libraries the
-    // program links, and holding exactly the install tree.
+    // program links and on the font its layout needs, and holding exactly
+    // the install tree.
     void debianPackage() {
         QTemporaryDir out;
         const Run cpack = RunTool(QStringLiteral(VELORATA_CPACK),
@@ -217,7 +218,8 @@ private slots:
         QCOMPARE(field("Package"), QStringLiteral("velorata"));
         QCOMPARE(field("Version"), QStringLiteral(VELORATA_VERSION));
         const QString depends = field("Depends");
-        for (const char* library : {"libqt6widgets6", "libqt6gui6", "libqt6core6", "libc6", "libstdc++6"})
+        for (const char* library : {"libqt6widgets6", "libqt6gui6", "libqt6core6", "libc6", "libstdc++6",
+                                    "fonts-liberation"})
             QVERIFY2(depends.contains(QRegularExpression(QStringLiteral("(^|, )%1( |,|$)").arg(QRegularExpression::escape(QLatin1String(library))))),
                      qPrintable(depends));
 
