@@ -135,7 +135,7 @@ END {
     row("  launch to window mapped", "map_ms", 1, "ms", "")
     row("  CPU time by first paint", "cpu_ms", 1, "ms", "")
     row("peak resident memory", "hwm_kib", 1 / 1024, "MiB", "ratio <= 1.15")
-    printf "first paint: the first X DAMAGE inside the program's mapped window, timed from fork;\n"
+    printf "first paint: the first X DAMAGE inside the mapped window of the program, timed from fork;\n"
     printf "CPU time: all its threads at that moment; memory: VmHWM 0.3 s after the first paint.\n"
 
     getline keys < keysfile
