@@ -14,6 +14,7 @@ namespace {
 
 QStringList unexpected;
 bool expecting = false;
+int leftToTest = 0;  // live ModalsLeftToTest instances
 
 QString Describe(QWidget* modal) {
     if (auto* box = qobject_cast<QMessageBox*>(modal)) return box->windowTitle() + ": " + box->text();
@@ -37,7 +38,7 @@ void StartWatchdog() {
     auto* timer = new QTimer(qApp);
     timer->setInterval(50);
     QObject::connect(timer, &QTimer::timeout, [] {
-        if (expecting) return;
+        if (expecting || leftToTest > 0) return;
         if (QWidget* modal = QApplication::activeModalWidget()) {
             unexpected << Describe(modal);
             CloseModal(modal);
@@ -53,6 +54,9 @@ void SetUpApplication() {
     vcl::Application->SetTitle("Velorata  v1.1");
     StartWatchdog();
 }
+
+ModalsLeftToTest::ModalsLeftToTest() { ++leftToTest; }
+ModalsLeftToTest::~ModalsLeftToTest() { --leftToTest; }
 
 QStringList TakeUnexpectedModals() { return std::exchange(unexpected, {}); }
 

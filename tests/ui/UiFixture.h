@@ -25,6 +25,17 @@ void SetUpApplication();
 // closed by the watchdog. Tests check it stays empty.
 QStringList TakeUnexpectedModals();
 
+// While an instance lives the watchdog stands aside and the test closes
+// every modal window itself: a long session that expects many of them and
+// must check each one as it comes.
+class ModalsLeftToTest {
+public:
+    ModalsLeftToTest();
+    ~ModalsLeftToTest();
+    ModalsLeftToTest(const ModalsLeftToTest&) = delete;
+    ModalsLeftToTest& operator=(const ModalsLeftToTest&) = delete;
+};
+
 // Runs trigger(), which is expected to open a modal window. When it is up,
 // inspect(modal) runs and the box is closed (QMessageBox: its OK/first
 // button; other dialogs: reject()). Returns false when no modal appeared

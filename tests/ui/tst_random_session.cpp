@@ -1,0 +1,691 @@
+// A long seeded random session on a running main window, driven through the
+// window system's own paths: mouse presses land on whatever lies on top at the
+// point, keys go to the focused widget (or the open list), error boxes and the
+// Info dialog are closed as a user closes them. After every event the window
+// must still hold a consistent state; any break names its seed so the session
+// can be replayed:
+//   VELORATA_SEEDS="7,8"           seeds to run (default: a few fixed ones)
+//   VELORATA_SESSION_EVENTS=4000   events per seed
+#include "UiFixture.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QStyleHints>
+#include <QTimer>
+#include <QToolButton>
+#include <QWindow>
+
+#include <functional>
+#include <vector>
+
+using namespace vcl;
+
+namespace {
+
+const QString kTitle = QStringLiteral("Velorata  v1.1");
+const QStringList kErrorTexts = {QStringLiteral("Invalid variant type conversion."),
+                                 QStringLiteral("Floating point division by zero.")};
+const char* const kCapacities[] = {"5324800", "5734400", "10649600", "11468800"};
+const char* const kMarkers[] = {"velora_it.inf", "velora_us.inf"};  // by language index
+
+// The offscreen platform warns on every popup and resize that it cannot
+// raise or grab; thousands of events would bury a real message under them.
+QtMessageHandler platformHandler = nullptr;
+void QuietPlatform(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("This plugin does not support"))) return;
+    platformHandler(type, context, message);
+}
+
+QList<quint32> Seeds() {
+    QList<quint32> seeds;
+    for (const QString& part : qEnvironmentVariable("VELORATA_SEEDS").split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const quint32 seed = part.trimmed().toUInt(&ok);
+        if (ok) seeds << seed;
+    }
+    if (seeds.isEmpty()) seeds = {1, 2, 3, 20010725};
+    return seeds;
+}
+
+int EventsPerSeed() {
+    bool ok = false;
+    const int n = qEnvironmentVariableIntValue("VELORATA_SESSION_EVENTS", &ok);
+    return ok && n > 0 ? n : 1000;
+}
+
+// Characters a user may type: digits, letters, signs, separators, blanks and
+// characters outside ASCII.
+const QStringList kTyped = {
+    "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "1", "5", "9",
+    "a", "Z", "e", "x", "-", ".", ",", " ", "+", "è", "€", "ß", "'",
+};
+
+// Whole texts a user may type over a selection: numbers and the near misses
+// the guards and the number rules have to sort out.
+const QStringList kTokens = {
+    "90", "1", "9", "120", "999", "0", "05", "00", "-5", "-90", "-0", "+5", " 9", "9 ", "9.5", "9,5",
+    "0.5", "1e2", "ab", "1-", "--1", "€9", "9è", "4000", "9999", "10000", "1000", "-999",
+};
+
+class Session {
+public:
+    Session(uitest::Window& w, quint32 seed, int events)
+        : w_(w), seed_(seed), events_(events), rng_(seed), window_(w.form().Widget()->windowHandle()) {
+        Arm();
+    }
+
+    // Runs the session; returns the first broken invariant, with the seed and
+    // the last actions, or an empty text.
+    QString Run() {
+        const QString start = Check();
+        if (!start.isEmpty()) return Report(0, start);
+        for (int i = 1; i <= events_; ++i) {
+            event_ = i;
+            Step();
+            // What the message loop does between two user actions.
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QString broken = problems_.isEmpty() ? Check() : problems_.join(QLatin1String("; "));
+            if (!broken.isEmpty()) return Report(i, broken);
+        }
+        // Leave no list open behind.
+        if (QApplication::activePopupWidget()) Key(Qt::Key_Escape);
+        return {};
+    }
+
+    int errorBoxes = 0;
+    int infoDialogs = 0;
+
+private:
+    // ---------------------------------------------------------------- modal windows
+
+    // A fresh single-shot timer each millisecond: Qt never fires a timer again
+    // while its own slot runs, so one repeating timer would stay silent in a
+    // modal loop nested inside CloseModal().
+    void Arm() {
+        QTimer::singleShot(1, &alive_, [this] {
+            Arm();
+            CloseModal();
+        });
+    }
+
+    // Runs inside the modal's own loop: an error box is acknowledged with OK,
+    // the Info dialog closed with its button or the close box; anything else
+    // is a fault.
+    void CloseModal() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || closing_.contains(modal)) return;
+        // Nothing runs while a box waits for OK, so closing one must never
+        // open another. Boxes nesting deeper and deeper would never unwind.
+        if (!closing_.isEmpty()) {
+            problems_ << QStringLiteral("a modal window opened while another was being closed");
+            if (closing_.size() >= 3) qFatal("%s", qPrintable(Report(event_, problems_.join(QLatin1String("; ")))));
+        }
+        closing_.append(modal);
+        const auto done = qScopeGuard([this] { closing_.removeLast(); });
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            ++errorBoxes;
+            if (box->windowTitle() != kTitle || !kErrorTexts.contains(box->text()) ||
+                box->icon() != QMessageBox::Critical)
+                problems_ << QStringLiteral("unexpected message box \"%1\": \"%2\"").arg(box->windowTitle(), box->text());
+            if (QAbstractButton* ok = box->button(QMessageBox::Ok)) ClickIn(box, ok);
+            else box->done(0);
+            return;
+        }
+        if (modal->objectName() == QLatin1String("Form2")) {
+            ++infoDialogs;
+            const int language = w_->ComboBox2->ItemIndex();
+            auto* italian = modal->findChild<QWidget*>(QStringLiteral("Memo1"));
+            auto* english = modal->findChild<QWidget*>(QStringLiteral("Memo2"));
+            if (!italian || !english || italian->isVisible() != (language == 0) ||
+                english->isVisible() != (language == 1))
+                problems_ << QStringLiteral("Info dialog shows the wrong text for language %1").arg(language);
+            if (rng_.bounded(3) == 0) {
+                // Neither key is bound in the dialog: it stays open.
+                for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
+                    QTest::keyClick(modal->windowHandle(), key);
+                    if (QApplication::activeModalWidget() != modal)
+                        problems_ << QStringLiteral("the Info dialog closed on a key");
+                }
+            }
+            if (QApplication::activeModalWidget() != modal) return;
+            if (rng_.bounded(2) == 0) ClickIn(modal, modal->findChild<QPushButton*>(QStringLiteral("Button1")));
+            else modal->windowHandle()->close();  // the title bar's close box
+            return;
+        }
+        problems_ << QStringLiteral("unexpected modal window %1 \"%2\"").arg(modal->objectName(), modal->windowTitle());
+        modal->close();
+    }
+
+    // A left click on a widget of a top-level window, through that window.
+    static void ClickIn(QWidget* top, QWidget* target) {
+        if (!target) return;
+        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, target->mapTo(top, target->rect().center()));
+    }
+
+    // ---------------------------------------------------------------- input
+
+    QPoint At(QWidget* widget, QPoint local) const { return widget->mapTo(w_.form().Widget(), local); }
+    QPoint At(QWidget* widget) const { return At(widget, widget->rect().center()); }
+
+    // Usable by the user: on screen and enabled.
+    static bool Usable(QWidget* widget) { return widget && widget->isVisible() && widget->isEnabled(); }
+
+    void Click(QPoint p, Qt::MouseButton button = Qt::LeftButton) { QTest::mouseClick(window_, button, {}, p); }
+
+    void Key(Qt::Key key, Qt::KeyboardModifiers mods = {}, const QString& text = {}) {
+        QTest::sendKeyEvent(QTest::Click, window_, key, text, mods);
+    }
+
+    void Type(const QString& ch) {
+        const QChar c = ch.at(0);
+        const Qt::Key key = c.isDigit() || (c.unicode() < 128 && c.isLetter()) ? Qt::Key(c.toUpper().unicode())
+                            : c == QLatin1Char(' ')                             ? Qt::Key_Space
+                                                                                : Qt::Key_unknown;
+        Key(key, {}, ch);
+    }
+
+    QWidget* Focused() const { return w_.form().Widget()->focusWidget(); }
+
+    // Gives an edit the keyboard focus with a click, as a user does.
+    bool FocusEdit(TEdit* edit) {
+        QWidget* widget = edit->Widget();
+        if (!Usable(widget)) return false;
+        if (Focused() != widget || QApplication::activePopupWidget()) {
+            const QPoint local(2 + static_cast<int>(rng_.bounded(widget->width() - 4)), widget->height() / 2);
+            Log(QStringLiteral("click %1").arg(widget->objectName()));
+            Click(At(widget, local));
+        }
+        return Focused() == widget && !QApplication::activePopupWidget();
+    }
+
+    // Gives a combo box the focus: the click opens its list, Escape closes it.
+    bool FocusCombo(TComboBox* combo) {
+        QWidget* widget = combo->Widget();
+        if (!Usable(widget)) return false;
+        if (Focused() != widget || QApplication::activePopupWidget()) {
+            Log(QStringLiteral("click %1, Escape").arg(widget->objectName()));
+            Click(At(widget));
+            if (QApplication::activePopupWidget()) Key(Qt::Key_Escape);
+        }
+        return Focused() == widget && !QApplication::activePopupWidget();
+    }
+
+    TEdit* AnEdit() { return rng_.bounded(3) == 0 ? w_->Edit3 : w_->Edit1; }
+
+    void Log(const QString& action) {
+        log_ << action;
+        if (log_.size() > 16) log_.removeFirst();
+    }
+
+    QString RandomText(int length) {
+        QString text;
+        for (int i = 0; i < length; ++i) text += kTyped.at(static_cast<int>(rng_.bounded(kTyped.size())));
+        return text;
+    }
+
+    QPoint RandomPointInWindow() {
+        QWidget* form = w_.form().Widget();
+        return QPoint(static_cast<int>(rng_.bounded(form->width())), static_cast<int>(rng_.bounded(form->height())));
+    }
+
+    // ---------------------------------------------------------------- one event
+
+    void Step() {
+        struct Action {
+            int weight;
+            std::function<bool()> run;  // false: not possible now, draw again
+        };
+        const std::vector<Action> actions = {
+            {30, [this] { return TypeCharacter(); }},
+            {12, [this] { return EditingKey(); }},
+            {10, [this] { return TypeOverSelection(); }},
+            {4, [this] { return Paste(); }},
+            {6, [this] { return ArrowKey(); }},
+            {8, [this] { return UpDownArrow(); }},
+            {6, [this] { return DiscClick(); }},
+            {8, [this] { return AudioKeyboard(); }},
+            {1, [this] { return AudioList(); }},
+            {5, [this] { return CheckBoxClick(); }},
+            {4, [this] { return HelpPicture(); }},
+            // A user in help mode mostly explores the notes.
+            {w_->Edit1->Cursor() == crHelp ? 60 : 6, [this] { return HelpPressRelease(); }},
+            {4, [this] { return PressAnywhere(); }},
+            {3, [this] { return LanguageKeyboard(); }},
+            {1, [this] { return InfoDialog(); }},
+            {3, [this] { return FocusKey(); }},
+        };
+        int total = 0;
+        for (const Action& a : actions) total += a.weight;
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            int pick = static_cast<int>(rng_.bounded(total));
+            for (const Action& a : actions) {
+                if (pick < a.weight) {
+                    if (a.run()) return;
+                    break;
+                }
+                pick -= a.weight;
+            }
+        }
+        Log(QStringLiteral("(no action possible)"));
+    }
+
+    bool TypeCharacter() {
+        TEdit* edit = AnEdit();
+        if (!FocusEdit(edit)) return false;
+        const QString ch = kTyped.at(static_cast<int>(rng_.bounded(kTyped.size())));
+        Log(QStringLiteral("type \"%1\" into %2").arg(ch, edit->Widget()->objectName()));
+        Type(ch);
+        return true;
+    }
+
+    // Selects the whole text and types a token over it, one key at a time.
+    bool TypeOverSelection() {
+        TEdit* edit = AnEdit();
+        if (!FocusEdit(edit)) return false;
+        const QString token = kTokens.at(static_cast<int>(rng_.bounded(kTokens.size())));
+        Log(QStringLiteral("Ctrl+A, type \"%1\" into %2").arg(token, edit->Widget()->objectName()));
+        Key(Qt::Key_A, Qt::ControlModifier);
+        for (const QChar c : token) {
+            Type(QString(c));
+            if (QApplication::activePopupWidget() || Focused() != edit->Widget()) break;
+        }
+        return true;
+    }
+
+    bool EditingKey() {
+        TEdit* edit = AnEdit();
+        if (!FocusEdit(edit)) return false;
+        static const struct {
+            Qt::Key key;
+            Qt::KeyboardModifiers mods;
+            const char* name;
+        } keys[] = {
+            {Qt::Key_Backspace, {}, "Backspace"}, {Qt::Key_Backspace, {}, "Backspace"},
+            {Qt::Key_Delete, {}, "Delete"},       {Qt::Key_A, Qt::ControlModifier, "Ctrl+A"},
+            {Qt::Key_A, Qt::ControlModifier, "Ctrl+A"}, {Qt::Key_Home, {}, "Home"},
+            {Qt::Key_End, {}, "End"},             {Qt::Key_Left, {}, "Left"},
+            {Qt::Key_Right, Qt::ShiftModifier, "Shift+Right"}, {Qt::Key_Z, Qt::ControlModifier, "Ctrl+Z"},
+            {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, "Ctrl+Shift+Z"},
+            {Qt::Key_X, Qt::ControlModifier, "Ctrl+X"}, {Qt::Key_C, Qt::ControlModifier, "Ctrl+C"},
+        };
+        const auto& k = keys[rng_.bounded(static_cast<quint32>(std::size(keys)))];
+        Log(QStringLiteral("%1 in %2").arg(QLatin1String(k.name), edit->Widget()->objectName()));
+        Key(k.key, k.mods);
+        return true;
+    }
+
+    // Pastes a text longer than the edit takes, sometimes over a selection.
+    bool Paste() {
+        TEdit* edit = AnEdit();
+        if (!FocusEdit(edit)) return false;
+        const QString text = RandomText(5 + static_cast<int>(rng_.bounded(30)));
+        QGuiApplication::clipboard()->setText(text);
+        if (rng_.bounded(2) == 0) Key(Qt::Key_A, Qt::ControlModifier);
+        Log(QStringLiteral("paste \"%1\" into %2").arg(text, edit->Widget()->objectName()));
+        Key(Qt::Key_V, Qt::ControlModifier);
+        return true;
+    }
+
+    bool ArrowKey() {
+        TEdit* edit = AnEdit();
+        if (!FocusEdit(edit)) return false;
+        const bool up = rng_.bounded(2) == 0;
+        Log(QStringLiteral("%1 key in %2").arg(up ? "Up" : "Down", edit->Widget()->objectName()));
+        Key(up ? Qt::Key_Up : Qt::Key_Down);
+        return true;
+    }
+
+    bool UpDownArrow() {
+        TUpDown* upDown = rng_.bounded(3) == 0 ? w_->UpDown2 : w_->UpDown1;
+        const bool up = rng_.bounded(2) == 0;
+        auto* arrow = upDown->Widget()->findChild<QToolButton*>(up ? QStringLiteral("up") : QStringLiteral("down"));
+        if (!Usable(arrow)) return false;
+        Log(QStringLiteral("click %1 %2").arg(upDown->Widget()->objectName(), up ? "up" : "down"));
+        Click(At(arrow));
+        return true;
+    }
+
+    bool DiscClick() {
+        TRadioButton* buttons[] = {w_->RadioButton1, w_->RadioButton2, w_->RadioButton3, w_->RadioButton4};
+        TRadioButton* b = buttons[rng_.bounded(4)];
+        if (!Usable(b->Widget())) return false;
+        Log(QStringLiteral("click %1").arg(b->Widget()->objectName()));
+        Click(At(b->Widget(), QPoint(6, b->Widget()->height() / 2)));
+        return true;
+    }
+
+    bool AudioKeyboard() {
+        if (!FocusCombo(w_->ComboBox3)) return false;
+        static const struct {
+            Qt::Key key;
+            const char* text;
+        } keys[] = {
+            {Qt::Key_Down, ""}, {Qt::Key_Down, ""}, {Qt::Key_Up, ""},     {Qt::Key_Up, ""},
+            {Qt::Key_Home, ""}, {Qt::Key_End, ""},  {Qt::Key_PageDown, ""}, {Qt::Key_PageUp, ""},
+            {Qt::Key_1, "1"},   {Qt::Key_S, "s"},   {Qt::Key_9, "9"},
+        };
+        const auto& k = keys[rng_.bounded(static_cast<quint32>(std::size(keys)))];
+        Log(QStringLiteral("key %1 \"%2\" in ComboBox3").arg(k.key).arg(QLatin1String(k.text)));
+        Key(k.key, {}, QLatin1String(k.text));
+        return true;
+    }
+
+    // Opens the audio list with a click and picks a row with the keys or the
+    // mouse, or dismisses it.
+    bool AudioList() {
+        QComboBox* combo = static_cast<QComboBox*>(w_->ComboBox3->Widget());
+        if (!Usable(combo)) return false;
+        Log(QStringLiteral("open ComboBox3 list"));
+        Click(At(combo));
+        QAbstractItemView* view = combo->view();
+        if (!view->isVisible()) return true;
+        switch (rng_.bounded(3)) {
+        case 0: {
+            const int downs = static_cast<int>(rng_.bounded(6));
+            Log(QStringLiteral("%1 x Down, Return in the list").arg(downs));
+            for (int i = 0; i < downs; ++i) Key(Qt::Key_Down);
+            Key(Qt::Key_Return);
+            break;
+        }
+        case 1: {
+            // The list ignores a release that follows its opening press too closely.
+            QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 20);
+            QWidget* popup = view->window();
+            const QPoint local(view->viewport()->width() / 2,
+                               static_cast<int>(rng_.bounded(view->viewport()->height())));
+            const QPoint p = view->viewport()->mapTo(popup, local);
+            Log(QStringLiteral("click row at y %1 of the list").arg(local.y()));
+            QTest::mouseMove(popup->windowHandle(), p);
+            QTest::mouseClick(popup->windowHandle(), Qt::LeftButton, {}, p);
+            break;
+        }
+        default:
+            Log(QStringLiteral("Escape in the list"));
+            Key(Qt::Key_Escape);
+        }
+        return true;
+    }
+
+    // Anywhere on the box: a note left on screen may cover part of it.
+    bool CheckBoxClick() {
+        QWidget* box = w_->CheckBox1->Widget();
+        if (!Usable(box)) return false;
+        const QPoint local(static_cast<int>(rng_.bounded(box->width())), box->height() / 2);
+        Log(QStringLiteral("click CheckBox1 at x %1").arg(local.x()));
+        Click(At(box, local));
+        return true;
+    }
+
+    bool HelpPicture() {
+        QWidget* picture = w_->Image6->Widget();
+        if (!Usable(picture)) return false;
+        Log(QStringLiteral("click Image6"));
+        Click(At(picture));
+        return true;
+    }
+
+    // A press and a release, left, right or middle, on a help control; the
+    // release sometimes elsewhere, over a note that appeared in between.
+    bool HelpPressRelease() {
+        struct Target {
+            TControl* control;
+            QPoint local;  // a point of the control itself, not of a child
+        };
+        const Target targets[] = {
+            {w_->Edit1, {5, 10}},      {w_->Edit3, {5, 10}},     {w_->CheckBox1, {6, 8}},
+            {w_->Label5, {3, 5}},      {w_->Label9, {3, 5}},     {w_->Label16, {5, 5}},
+            {w_->GroupBox1, {15, 70}}, {w_->GroupBox2, {20, 80}}, {w_->Label2, {5, 5}},
+            {w_->Label3, {5, 5}},      {w_->Bevel5, {40, 3}},
+        };
+        const Target& t = targets[rng_.bounded(static_cast<quint32>(std::size(targets)))];
+        if (!Usable(t.control->Widget())) return false;
+        static const Qt::MouseButton buttons[] = {Qt::LeftButton, Qt::LeftButton, Qt::RightButton,
+                                                  Qt::RightButton, Qt::MiddleButton};
+        const Qt::MouseButton button = buttons[rng_.bounded(5)];
+        const QPoint p = At(t.control->Widget(), t.local);
+        const bool moveAway = rng_.bounded(3) == 0;
+        const QPoint q = moveAway ? p + QPoint(static_cast<int>(rng_.bounded(41)) - 20,
+                                               static_cast<int>(rng_.bounded(41)) - 20)
+                                  : p;
+        const QPoint release(std::clamp(q.x(), 0, w_.form().Widget()->width() - 1),
+                             std::clamp(q.y(), 0, w_.form().Widget()->height() - 1));
+        Log(QStringLiteral("press button %1 on %2, release at (%3,%4)")
+                .arg(int(button))
+                .arg(t.control->Widget()->objectName())
+                .arg(release.x())
+                .arg(release.y()));
+        QTest::mousePress(window_, button, {}, p);
+        if (release != p) QTest::mouseMove(window_, release);
+        QTest::mouseRelease(window_, button, {}, release);
+        return true;
+    }
+
+    // A press and release anywhere but on Exit, which would end the session.
+    bool PressAnywhere() {
+        const QPoint p = RandomPointInWindow();
+        const QRect exit(At(w_->Button1->Widget(), QPoint(0, 0)), w_->Button1->Widget()->size());
+        if (exit.contains(p)) return false;
+        static const Qt::MouseButton buttons[] = {Qt::LeftButton, Qt::LeftButton, Qt::RightButton};
+        const Qt::MouseButton button = buttons[rng_.bounded(3)];
+        QWidget* hit = w_.form().Widget()->childAt(p);
+        Log(QStringLiteral("click button %1 at (%2,%3) on %4")
+                .arg(int(button))
+                .arg(p.x())
+                .arg(p.y())
+                .arg(hit ? hit->objectName() : QStringLiteral("the window")));
+        Click(p, button);
+        return true;
+    }
+
+    bool LanguageKeyboard() {
+        if (!FocusCombo(w_->ComboBox2)) return false;
+        static const struct {
+            Qt::Key key;
+            const char* text;
+        } keys[] = {{Qt::Key_Down, ""}, {Qt::Key_Up, ""}, {Qt::Key_End, ""}, {Qt::Key_Home, ""}, {Qt::Key_I, "i"}};
+        const auto& k = keys[rng_.bounded(static_cast<quint32>(std::size(keys)))];
+        Log(QStringLiteral("key %1 \"%2\" in ComboBox2").arg(k.key).arg(QLatin1String(k.text)));
+        Key(k.key, {}, QLatin1String(k.text));
+        return true;
+    }
+
+    bool InfoDialog() {
+        QWidget* button = w_->Button2->Widget();
+        if (!Usable(button)) return false;
+        Log(QStringLiteral("click Button2 (Info)"));
+        Click(At(button));
+        return true;
+    }
+
+    // Keys that move the focus or press the focused control. Space and Return
+    // on Exit would end the session, so they skip it.
+    bool FocusKey() {
+        static const struct {
+            Qt::Key key;
+            Qt::KeyboardModifiers mods;
+            const char* text;
+        } keys[] = {{Qt::Key_Tab, {}, ""},    {Qt::Key_Backtab, Qt::ShiftModifier, ""},
+                    {Qt::Key_Space, {}, " "}, {Qt::Key_Return, {}, "\r"},
+                    {Qt::Key_Escape, {}, ""}, {Qt::Key_Enter, Qt::KeypadModifier, "\r"}};
+        const auto& k = keys[rng_.bounded(static_cast<quint32>(std::size(keys)))];
+        const bool presses = k.key == Qt::Key_Space || k.key == Qt::Key_Return || k.key == Qt::Key_Enter;
+        if (presses && Focused() == w_->Button1->Widget()) return false;
+        Log(QStringLiteral("key %1 on %2").arg(k.key).arg(Focused() ? Focused()->objectName() : QStringLiteral("-")));
+        Key(k.key, k.mods, QLatin1String(k.text));
+        return true;
+    }
+
+    // ---------------------------------------------------------------- invariants
+
+    QString Check() {
+        velorata::TForm1& f = w_.form();
+        if (!f.Widget()->isVisible()) return QStringLiteral("the main window is gone");
+        if (QApplication::activeModalWidget()) return QStringLiteral("a modal window stayed open");
+
+        // The capacity register follows the checked disc button.
+        TRadioButton* buttons[] = {f.RadioButton1, f.RadioButton2, f.RadioButton3, f.RadioButton4};
+        int checked = -1, count = 0;
+        for (int i = 0; i < 4; ++i)
+            if (buttons[i]->Checked()) checked = i, ++count;
+        if (count != 1) return QStringLiteral("%1 disc buttons checked").arg(count);
+        if (f.Edit2->Text() != kCapacities[checked])
+            return QStringLiteral("Edit2 \"%1\" with RadioButton%2 checked")
+                .arg(QString::fromStdString(f.Edit2->Text()))
+                .arg(checked + 1);
+
+        // The audio rate register follows the row, in the unit of the function.
+        const bool on = f.CheckBox1->Checked();
+        const int row = f.ComboBox3->ItemIndex();
+        if (row < 0 || row >= engine::kAudioRowCount) return QStringLiteral("ComboBox3 row %1").arg(row);
+        const auto& audio = engine::kAudioRows[static_cast<size_t>(row)];
+        if (f.Label13->Caption() != (on ? audio.kbytes : audio.kbits))
+            return QStringLiteral("Label13 \"%1\" for row %2 with the disk-space function %3")
+                .arg(QString::fromStdString(f.Label13->Caption()))
+                .arg(row)
+                .arg(on ? "on" : "off");
+
+        // The layout follows the check box.
+        if (f.GroupBox3->Widget()->isVisible() != on || f.GroupBox1->Widget()->isVisible() == on ||
+            f.Label5->Widget()->isVisible() == on || f.Edit3->Widget()->isEnabled() != on ||
+            f.RadioButton1->Widget()->isEnabled() == on)
+            return QStringLiteral("the layout does not match the disk-space function %1").arg(on ? "on" : "off");
+        const int height = on ? 403 : 395;
+        if (f.Height() != height || f.Widget()->frameGeometry().height() != height)
+            return QStringLiteral("window height %1 (frame %2) with the function %3")
+                .arg(f.Height())
+                .arg(f.Widget()->frameGeometry().height())
+                .arg(on ? "on" : "off");
+
+        // Results: a whole number of at least zero, or "Errore".
+        static const QRegularExpression result(QStringLiteral("^(0|[1-9][0-9]*|Errore)$"));
+        static const QRegularExpression unrounded(QStringLiteral("^(-?[0-9]+([.,][0-9]+)?)?$"));
+        for (TLabel* label : {f.Label5, f.Label9}) {
+            const QString text = QString::fromStdString(label->Caption());
+            if (!result.match(text).hasMatch())
+                return QStringLiteral("%1 shows \"%2\"").arg(label->Widget()->objectName(), text);
+        }
+        if (!unrounded.match(QString::fromStdString(f.Label11->Caption())).hasMatch())
+            return QStringLiteral("Label11 holds \"%1\"").arg(QString::fromStdString(f.Label11->Caption()));
+
+        // Every press has had its release: no arrow is left stepping.
+        for (TUpDown* upDown : {f.UpDown1, f.UpDown2})
+            for (auto* arrow : upDown->Widget()->findChildren<QToolButton*>())
+                if (arrow->isDown())
+                    return QStringLiteral("the %1 arrow of %2 stays down")
+                        .arg(arrow->objectName(), upDown->Widget()->objectName());
+
+        // What the user typed stays within the length limits (an up-down may
+        // write 10000 into Edit3).
+        const QString edit1 = static_cast<QLineEdit*>(f.Edit1->Widget())->text();
+        const QString edit3 = static_cast<QLineEdit*>(f.Edit3->Widget())->text();
+        if (edit1.size() > 3 || edit3.size() > 5)
+            return QStringLiteral("Edit1 \"%1\" / Edit3 \"%2\" exceed their limits").arg(edit1, edit3);
+
+        // Language: captions and marker file agree with ComboBox2.
+        const int language = f.ComboBox2->ItemIndex();
+        if (language != 0 && language != 1) return QStringLiteral("ComboBox2 index %1").arg(language);
+        if (f.Button1->Caption() != (language == 0 ? "Esci" : "Exit") ||
+            f.Label16->Caption() != (language == 0 ? "Lingua : " : "Language : "))
+            return QStringLiteral("captions \"%1\"/\"%2\" for language %3")
+                .arg(QString::fromStdString(f.Button1->Caption()), QString::fromStdString(f.Label16->Caption()))
+                .arg(language);
+        const QStringList entries =
+            w_.dir().entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        if (entries.size() > 1) return QStringLiteral("working directory holds %1").arg(entries.join(", "));
+        if (entries.size() == 1) {
+            markerSeen_ = true;
+            if (entries.first() != QLatin1String(kMarkers[language]))
+                return QStringLiteral("marker %1 with language %2").arg(entries.first()).arg(language);
+            QFile file(w_.dir().filePath(entries.first()));
+            if (!file.open(QIODevice::ReadOnly) || file.readAll() != QByteArray(1, char(0x8D)))
+                return QStringLiteral("marker %1 does not hold the single byte 0x8D").arg(entries.first());
+        } else if (markerSeen_) {
+            return QStringLiteral("the marker file disappeared");
+        }
+
+        // Help mode is on for all thirteen help controls or for none.
+        const bool help = f.Edit1->Cursor() == crHelp;
+        for (TControl* c : std::initializer_list<TControl*>{f.Bevel5, f.Label3, f.Label2, f.Label9, f.Memo5,
+                                                            f.Image6, f.Label16, f.CheckBox1, f.GroupBox1,
+                                                            f.GroupBox2, f.Label5, f.Edit3})
+            if ((c->Cursor() == crHelp) != help)
+                return QStringLiteral("%1 has cursor %2 while Edit1 has %3")
+                    .arg(c->Widget()->objectName())
+                    .arg(c->Cursor())
+                    .arg(f.Edit1->Cursor());
+        return {};
+    }
+
+    QString Report(int event, const QString& broken) const {
+        return QStringLiteral("seed %1, event %2 of %3: %4\n  last actions: %5\n  replay: VELORATA_SEEDS=%1 "
+                              "VELORATA_SESSION_EVENTS=%3")
+            .arg(seed_)
+            .arg(event)
+            .arg(events_)
+            .arg(broken, log_.join(QLatin1String(" | ")));
+    }
+
+    uitest::Window& w_;
+    quint32 seed_;
+    int events_;
+    QRandomGenerator rng_;
+    QWindow* window_;
+    QObject alive_;  // cancels the pending timer with the session
+    int event_ = 0;
+    QList<QPointer<QWidget>> closing_;  // modal windows being closed, outermost first
+    bool markerSeen_ = false;
+    QStringList problems_;
+    QStringList log_;
+};
+
+}  // namespace
+
+class TestRandomSession : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { QVERIFY2(uitest::TakeUnexpectedModals().isEmpty(), "an unexpected modal box appeared"); }
+
+    void session_data() {
+        QTest::addColumn<quint32>("seed");
+        for (quint32 seed : Seeds()) QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
+    }
+
+    void session() {
+        QFETCH(quint32, seed);
+        uitest::ModalsLeftToTest modals;
+        platformHandler = qInstallMessageHandler(QuietPlatform);
+        const auto restore = qScopeGuard([] { qInstallMessageHandler(platformHandler); });
+        uitest::Window w;
+        QVERIFY(w.form().Widget()->windowHandle());
+        w.form().Widget()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.form().Widget()));
+        QElapsedTimer clock;
+        clock.start();
+        Session session(w, seed, EventsPerSeed());
+        const QString broken = session.Run();
+        QVERIFY2(broken.isEmpty(), qPrintable(broken));
+        qInfo("seed %u: %d events, %d error boxes, %d Info dialogs, %lld ms", seed, EventsPerSeed(),
+              session.errorBoxes, session.infoDialogs, static_cast<long long>(clock.elapsed()));
+    }
+};
+
+VELORATA_UI_TEST_MAIN(TestRandomSession)
+#include "tst_random_session.moc"
