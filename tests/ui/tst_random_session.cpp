@@ -10,18 +10,14 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
-#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QGroupBox>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QPointer>
@@ -331,14 +327,18 @@ private:
         return true;
     }
 
-    // Pastes a text longer than the edit takes, sometimes over a selection.
+    // Pastes a text longer than the edit takes, sometimes over a selection,
+    // now and then a very long one.
     bool Paste() {
         TEdit* edit = AnEdit();
         if (!FocusEdit(edit)) return false;
-        const QString text = RandomText(5 + static_cast<int>(rng_.bounded(30)));
+        const int length = rng_.bounded(10) == 0 ? 5000 : 5 + static_cast<int>(rng_.bounded(30));
+        const QString text = RandomText(length);
         QGuiApplication::clipboard()->setText(text);
         if (rng_.bounded(2) == 0) Key(Qt::Key_A, Qt::ControlModifier);
-        Log(QStringLiteral("paste \"%1\" into %2").arg(text, edit->Widget()->objectName()));
+        Log(QStringLiteral("paste \"%1\"%2 into %3")
+                .arg(text.left(40), text.size() > 40 ? QStringLiteral("... (%1 characters)").arg(text.size()) : QString(),
+                     edit->Widget()->objectName()));
         Key(Qt::Key_V, Qt::ControlModifier);
         return true;
     }
@@ -477,20 +477,23 @@ private:
         return true;
     }
 
-    // A press and release anywhere but on Exit, which would end the session.
+    // A click or double click anywhere but on Exit, which would end the session.
     bool PressAnywhere() {
         const QPoint p = RandomPointInWindow();
         const QRect exit(At(w_->Button1->Widget(), QPoint(0, 0)), w_->Button1->Widget()->size());
         if (exit.contains(p)) return false;
         static const Qt::MouseButton buttons[] = {Qt::LeftButton, Qt::LeftButton, Qt::RightButton};
         const Qt::MouseButton button = buttons[rng_.bounded(3)];
+        const bool twice = rng_.bounded(4) == 0;
         QWidget* hit = w_.form().Widget()->childAt(p);
-        Log(QStringLiteral("click button %1 at (%2,%3) on %4")
+        Log(QStringLiteral("%1 button %2 at (%3,%4) on %5")
+                .arg(twice ? "double-click" : "click")
                 .arg(int(button))
                 .arg(p.x())
                 .arg(p.y())
                 .arg(hit ? hit->objectName() : QStringLiteral("the window")));
-        Click(p, button);
+        if (twice) QTest::mouseDClick(window_, button, {}, p);
+        else Click(p, button);
         return true;
     }
 
