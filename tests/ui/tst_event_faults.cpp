@@ -2,6 +2,8 @@
 // and kept here as a plain replay through the window system's own paths.
 #include "UiFixture.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QToolButton>
@@ -64,6 +66,52 @@ private slots:
         QCOMPARE(edit->text(), expected);
         QVERIFY(!button->isDown());
         QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    // Held down, an arrow repeats until the release; a list that opens under
+    // the held button takes the mouse and the release with it, and the arrow
+    // must let go rather than step on by itself once the list is closed.
+    void heldArrowRepeatsUntilTheMouseIsGone_data() {
+        QTest::addColumn<bool>("listOpens");
+        QTest::newRow("released on the arrow") << false;
+        QTest::newRow("a list opens before the release") << true;
+    }
+
+    void heldArrowRepeatsUntilTheMouseIsGone() {
+        QFETCH(bool, listOpens);
+        uitest::Window w;
+        w.form().Widget()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.form().Widget()));
+        QWindow* window = w.form().Widget()->windowHandle();
+        auto at = [&](QWidget* widget) { return widget->mapTo(w.form().Widget(), widget->rect().center()); };
+        auto* length = w.find<QLineEdit>("Edit1");
+        auto* button = w.find("UpDown1")->findChild<QToolButton*>("up");
+        auto* audio = w.find<QComboBox>("ComboBox3");
+        // The keyboard goes to the audio list: its list opens and closes.
+        QTest::mouseClick(window, Qt::LeftButton, {}, at(audio));
+        QTest::keyClick(window, Qt::Key_Escape);
+        QCOMPARE(QApplication::focusWidget(), audio);
+
+        QTest::mousePress(window, Qt::LeftButton, {}, at(button));
+        QCOMPARE(length->text(), QStringLiteral("91"));
+        if (listOpens) {
+            QTest::keyClick(window, Qt::Key_Space);
+            QVERIFY(audio->view()->isVisible());
+            QTest::mouseRelease(window, Qt::LeftButton, {}, at(button));
+            QTest::keyClick(window, Qt::Key_Escape);
+            QVERIFY(!audio->view()->isVisible());
+            QTest::qWait(button->autoRepeatDelay() + 4 * button->autoRepeatInterval());
+            QCOMPARE(length->text(), QStringLiteral("91"));
+            QVERIFY(!button->isDown());
+            return;
+        }
+        QTest::qWait(button->autoRepeatDelay() + 3 * button->autoRepeatInterval());
+        QTest::mouseRelease(window, Qt::LeftButton, {}, at(button));
+        const int reached = length->text().toInt();
+        QVERIFY2(reached >= 93, qPrintable(length->text()));  // the press and at least two repeats
+        QTest::qWait(2 * button->autoRepeatInterval());
+        QCOMPARE(length->text().toInt(), reached);
+        QVERIFY(!button->isDown());
     }
 };
 

@@ -554,6 +554,7 @@ detail::UpDownWidget::UpDownWidget(QWidget* parent)
     for (QToolButton* b : {up, down}) {
         b->setFocusPolicy(Qt::NoFocus);
         b->setAutoRepeat(true);
+        b->installEventFilter(this);
     }
     up->setArrowType(Qt::UpArrow);
     down->setArrowType(Qt::DownArrow);
@@ -576,6 +577,19 @@ bool detail::UpDownWidget::event(QEvent* e) {
         down->setDown(false);
     }
     return Bridged<Surface>::event(e);
+}
+
+// An arrow repeats only while the left button holds it. A list opened under
+// the held button takes the mouse, and the release goes to the list: at its
+// next repeat the arrow lets go instead of stepping on by itself.
+bool detail::UpDownWidget::eventFilter(QObject* watched, QEvent* e) {
+    auto* arrow = qobject_cast<QToolButton*>(watched);
+    if (e->type() == QEvent::Timer && arrow && arrow->isDown() &&
+        (QApplication::activePopupWidget() || !(QGuiApplication::mouseButtons() & Qt::LeftButton))) {
+        arrow->setDown(false);
+        return true;
+    }
+    return Bridged<Surface>::eventFilter(watched, e);
 }
 
 namespace {
