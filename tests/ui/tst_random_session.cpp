@@ -141,7 +141,13 @@ private:
                 box->icon() != QMessageBox::Critical)
                 problems_ << QStringLiteral("unexpected message box \"%1\": \"%2\"").arg(box->windowTitle(), box->text());
             if (QAbstractButton* ok = box->button(QMessageBox::Ok)) ClickIn(box, ok);
-            else box->done(0);
+            // A click is lost while a note's drag holds the mouse; OK is the
+            // box's default button.
+            if (QApplication::activeModalWidget() == box) QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+            if (QApplication::activeModalWidget() == box) {
+                problems_ << QStringLiteral("the error box does not close with OK");
+                box->done(0);
+            }
             return;
         }
         if (modal->objectName() == QLatin1String("Form2")) {
@@ -162,7 +168,11 @@ private:
             }
             if (QApplication::activeModalWidget() != modal) return;
             if (rng_.bounded(2) == 0) ClickIn(modal, modal->findChild<QPushButton*>(QStringLiteral("Button1")));
-            else modal->windowHandle()->close();  // the title bar's close box
+            if (QApplication::activeModalWidget() == modal) modal->windowHandle()->close();  // the close box
+            if (QApplication::activeModalWidget() == modal) {
+                problems_ << QStringLiteral("the Info dialog does not close");
+                modal->close();
+            }
             return;
         }
         problems_ << QStringLiteral("unexpected modal window %1 \"%2\"").arg(modal->objectName(), modal->windowTitle());
@@ -263,6 +273,7 @@ private:
             // A user in help mode mostly explores the notes.
             {w_->Edit1->Cursor() == crHelp ? 60 : 6, [this] { return HelpPressRelease(); }},
             {4, [this] { return PressAnywhere(); }},
+            {3, [this] { return KeysWhileHeld(); }},
             {3, [this] { return LanguageKeyboard(); }},
             {1, [this] { return InfoDialog(); }},
             {3, [this] { return FocusKey(); }},
@@ -497,6 +508,31 @@ private:
         return true;
     }
 
+    // A button held down anywhere but on Exit while keys go to the focused
+    // control: what a press started (a note, a drag, a held arrow, an open
+    // list) meets what the keys change, and the release comes last.
+    bool KeysWhileHeld() {
+        const QPoint p = RandomPointInWindow();
+        const QRect exit(At(w_->Button1->Widget(), QPoint(0, 0)), w_->Button1->Widget()->size());
+        if (exit.contains(p)) return false;
+        const Qt::MouseButton button = rng_.bounded(3) == 0 ? Qt::RightButton : Qt::LeftButton;
+        QWidget* hit = w_.form().Widget()->childAt(p);
+        const QString ch = kTyped.at(static_cast<int>(rng_.bounded(kTyped.size())));
+        const bool arrow = rng_.bounded(3) == 0;
+        Log(QStringLiteral("hold button %1 at (%2,%3) on %4, %5 to %6, release")
+                .arg(int(button))
+                .arg(p.x())
+                .arg(p.y())
+                .arg(hit ? hit->objectName() : QStringLiteral("the window"),
+                     arrow ? QStringLiteral("Up key") : QStringLiteral("type \"%1\"").arg(ch),
+                     Focused() ? Focused()->objectName() : QStringLiteral("-")));
+        QTest::mousePress(window_, button, {}, p);
+        if (arrow) Key(Qt::Key_Up);
+        else Type(ch);
+        QTest::mouseRelease(window_, button, {}, p);
+        return true;
+    }
+
     bool LanguageKeyboard() {
         if (!FocusCombo(w_->ComboBox2)) return false;
         static const struct {
@@ -587,12 +623,23 @@ private:
         if (!unrounded.match(QString::fromStdString(f.Label11->Caption())).hasMatch())
             return QStringLiteral("Label11 holds \"%1\"").arg(QString::fromStdString(f.Label11->Caption()));
 
-        // Every press has had its release: no arrow is left stepping.
-        for (TUpDown* upDown : {f.UpDown1, f.UpDown2})
-            for (auto* arrow : upDown->Widget()->findChildren<QToolButton*>())
-                if (arrow->isDown())
-                    return QStringLiteral("the %1 arrow of %2 stays down")
-                        .arg(arrow->objectName(), upDown->Widget()->objectName());
+        // No button is held after an event, so an arrow still down (its
+        // release went elsewhere) must let go at its next repeat, without
+        // stepping on by itself.
+        for (TUpDown* upDown : {f.UpDown1, f.UpDown2}) {
+            for (auto* arrow : upDown->Widget()->findChildren<QToolButton*>()) {
+                if (!arrow->isDown()) continue;
+                const QString before = static_cast<QLineEdit*>(f.Edit1->Widget())->text() + QLatin1Char('|') +
+                                       static_cast<QLineEdit*>(f.Edit3->Widget())->text();
+                QTest::qWait(arrow->autoRepeatDelay() + arrow->autoRepeatInterval());
+                const QString after = static_cast<QLineEdit*>(f.Edit1->Widget())->text() + QLatin1Char('|') +
+                                      static_cast<QLineEdit*>(f.Edit3->Widget())->text();
+                if (arrow->isDown() || after != before)
+                    return QStringLiteral("the %1 arrow of %2 stays down and steps on its own (%3 -> %4)")
+                        .arg(arrow->objectName(), upDown->Widget()->objectName(), before, after);
+                if (!problems_.isEmpty()) return problems_.join(QLatin1String("; "));
+            }
+        }
 
         // What the user typed stays within the length limits (an up-down may
         // write 10000 into Edit3).
