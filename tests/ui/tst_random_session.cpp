@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -93,6 +94,7 @@ public:
         if (!start.isEmpty()) return Report(0, start);
         for (int i = 1; i <= events_; ++i) {
             event_ = i;
+            clock_.start();
             Step();
             // What the message loop does between two user actions.
             QCoreApplication::processEvents();
@@ -117,6 +119,11 @@ private:
     void Arm() {
         QTimer::singleShot(1, &alive_, [this] {
             Arm();
+            // Something waits in a loop of its own that nothing here closes:
+            // stop with the seed rather than at the test's time limit.
+            if (clock_.isValid() && clock_.elapsed() > kEventTimeLimitMs)
+                qFatal("%s", qPrintable(Report(event_, QStringLiteral("the event has not ended after %1 s")
+                                                           .arg(kEventTimeLimitMs / 1000))));
             CloseModal();
         });
     }
@@ -125,6 +132,13 @@ private:
     // the Info dialog closed with its button or the close box; anything else
     // is a fault.
     void CloseModal() {
+        // A right press on a scroll bar (of an open list) brings up the
+        // platform's scroll menu, which waits in a loop of its own.
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            Log(QStringLiteral("Escape in a context menu"));
+            QTest::keyClick(menu->windowHandle(), Qt::Key_Escape);
+            return;
+        }
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || closing_.contains(modal)) return;
         // Nothing runs while a box waits for OK, so closing one must never
@@ -698,7 +712,9 @@ private:
     QRandomGenerator rng_;
     QWindow* window_;
     QObject alive_;  // cancels the pending timer with the session
+    static constexpr qint64 kEventTimeLimitMs = 20000;
     int event_ = 0;
+    QElapsedTimer clock_;  // since the current event began
     QList<QPointer<QWidget>> closing_;  // modal windows being closed, outermost first
     bool markerSeen_ = false;
     QStringList problems_;
