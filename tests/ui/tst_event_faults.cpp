@@ -105,10 +105,10 @@ private slots:
             QVERIFY(!button->isDown());
             return;
         }
-        QTest::qWait(button->autoRepeatDelay() + 3 * button->autoRepeatInterval());
+        // The press and at least two repeats, however slow the machine.
+        QTRY_VERIFY_WITH_TIMEOUT(length->text().toInt() >= 93, 5000);
         QTest::mouseRelease(window, Qt::LeftButton, {}, at(button));
         const int reached = length->text().toInt();
-        QVERIFY2(reached >= 93, qPrintable(length->text()));  // the press and at least two repeats
         QTest::qWait(2 * button->autoRepeatInterval());
         QCOMPARE(length->text().toInt(), reached);
         QVERIFY(!button->isDown());

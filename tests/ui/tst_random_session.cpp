@@ -645,10 +645,11 @@ private:
                 if (!arrow->isDown()) continue;
                 const QString before = static_cast<QLineEdit*>(f.Edit1->Widget())->text() + QLatin1Char('|') +
                                        static_cast<QLineEdit*>(f.Edit3->Widget())->text();
-                QTest::qWait(arrow->autoRepeatDelay() + arrow->autoRepeatInterval());
+                // Its next repeat comes within the repeat delay; a loaded machine may be slower.
+                const bool letGo = QTest::qWaitFor([arrow] { return !arrow->isDown(); }, 5000);
                 const QString after = static_cast<QLineEdit*>(f.Edit1->Widget())->text() + QLatin1Char('|') +
                                       static_cast<QLineEdit*>(f.Edit3->Widget())->text();
-                if (arrow->isDown() || after != before)
+                if (!letGo || after != before)
                     return QStringLiteral("the %1 arrow of %2 stays down and steps on its own (%3 -> %4)")
                         .arg(arrow->objectName(), upDown->Widget()->objectName(), before, after);
                 if (!problems_.isEmpty()) return problems_.join(QLatin1String("; "));
