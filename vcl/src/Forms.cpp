@@ -12,6 +12,7 @@
 #include <QStyleFactory>
 
 #include <map>
+#include <utility>
 
 namespace vcl {
 
@@ -112,15 +113,17 @@ void TForm::Realign() {
     }
 }
 
-void TForm::Show() {
-    if (!shownOnce_) {
-        shownOnce_ = true;
-        // Centred on the screen when first shown.
-        if (QScreen* screen = window_->screen()) {
-            const QRect area = screen->availableGeometry();
-            window_->move(area.center() - QPoint(window_->width() / 2, Height() / 2));
-        }
+// Centred on the screen (by its outer height) when first shown.
+void TForm::CentreOnFirstShow() {
+    if (std::exchange(shownOnce_, true)) return;
+    if (QScreen* screen = window_->screen()) {
+        const QRect area = screen->availableGeometry();
+        window_->move(area.center() - QPoint(window_->width() / 2, Height() / 2));
     }
+}
+
+void TForm::Show() {
+    CentreOnFirstShow();
     window_->show();
 }
 
@@ -128,13 +131,7 @@ void TForm::Close() { window_->close(); }
 
 int TForm::ShowModal() {
     window_->setResult(2);  // the close box ends the display with "cancel"
-    if (!shownOnce_) {
-        shownOnce_ = true;
-        if (QScreen* screen = window_->screen()) {
-            const QRect area = screen->availableGeometry();
-            window_->move(area.center() - QPoint(window_->width() / 2, window_->height() / 2));
-        }
-    }
+    CentreOnFirstShow();
     const int result = window_->exec();
     return result == QDialog::Rejected ? 2 : result;
 }

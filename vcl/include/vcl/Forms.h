@@ -77,6 +77,7 @@ private:
     friend class FormWindow;
     void Realign();
     void ApplyHeight();
+    void CentreOnFirstShow();
 
     FormWindow* window_;
     std::vector<std::unique_ptr<TControl>> controls_;
