@@ -39,12 +39,13 @@ void writeAudioRate(Registers& r, int audioRow, bool diskSpaceOn) {
 
 // ---------------------------------------------------------------- computations
 
-void bitRateComputation(Registers& r) {
+double bitRateValue(Registers& r) {
     const double seconds = mul(r.Edit1, kSecondsPerMinute);
     const double totalRate = div(r.Edit2, seconds);  // kbit/s the discs allow
-    const double bitRate = sub(totalRate, r.Label13);
-    r.Label5.setText(flooredText(bitRate));
+    return sub(totalRate, r.Label13);
 }
+
+void bitRateComputation(Registers& r) { r.Label5.setText(flooredText(bitRateValue(r))); }
 
 void diskSpaceComputation(Registers& r) {
     const double seconds = mul(r.Edit1, kSecondsPerMinute);

@@ -141,7 +141,9 @@ std::optional<std::string> audioRateLookup(int row, bool diskSpaceOn);
 
 // ---------------------------------------------------------------- computations
 
-// Label5 := floored(Edit2 / (Edit1 * 60) - Label13).
+// Edit2 / (Edit1 * 60) - Label13, before rounding.
+double bitRateValue(Registers& r);
+// Label5 := floored(bitRateValue).
 void bitRateComputation(Registers& r);
 // Label11 := unrounded(Label13 * (Edit1 * 60) / 1024), read back;
 // Label9 := floored(Edit3 * (Edit1 * 60) / 1024 / 8 + audio size).
