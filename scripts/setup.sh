@@ -12,6 +12,7 @@ packages=(
     libxcb1-dev libxcb-damage0-dev
     fonts-liberation fonts-dejavu-core
     desktop-file-utils appstream dpkg-dev file
+    groff-base
 )
 
 missing=()

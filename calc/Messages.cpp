@@ -1,0 +1,158 @@
+#include "Messages.h"
+
+#include <cstdlib>
+
+#ifndef VELORATA_VERSION
+#error "VELORATA_VERSION must name the project's version"
+#endif
+
+namespace velorata_calc {
+
+namespace {
+
+constexpr std::string_view kEnglishHelp = R"(Usage: velorata-calc [bitrate] [--length L] [--disc 650|700|1300|1400 | --size SIZE]
+                     [--audio KBITS] [--si] [--json]
+       velorata-calc size --rate KBITS [--length L] [--audio KBITS] [--json]
+
+Velorata's two computations, with the numbers its window shows. The first form
+prints the video bit rate in kbit/s that fills the discs once the audio has
+taken its share; the second prints the size in MB of a file whose video has
+the given data rate, audio included.
+
+  --length L      the film's length: minutes (90, 92.5) or H:MM:SS (1:32:30);
+                  90 if not given
+  --disc D        a disc set of the window: 650, 700, 1300 or 1400 MB;
+                  650 if not given
+  --size SIZE     any other target: 4.7GB or 700MB (10^9 or 10^6 bytes),
+                  2GiB or 700MiB (2^30 or 2^20 bytes), or a number alone in
+                  the window's MB, which are MiB
+  --audio KBITS   the audio rate in kbit/s, 0 for no audio; 320 if not given
+  --rate KBITS    the video data rate in kbit/s (size only)
+  --si            the bit rate in kilobits of 1000 bits, as encoders take it,
+                  rounded down so that the file still fits
+  --json          every input and result with its unit
+  --help          this text
+  --version       the version
+
+Units are the window's: 1 kbit = 1024 bits, 1 MB = 2^20 bytes = 8192 kbit.
+Numbers are read and written with a full stop.
+Exit status: 0 a result; 1 the window shows "Errore" or an error message
+(on standard error); 2 a wrong command line; 3 standard output failed.
+See velorata-calc(1).
+)";
+
+constexpr std::string_view kItalianHelp = R"(Uso: velorata-calc [bitrate] [--length L] [--disc 650|700|1300|1400 | --size SIZE]
+                   [--audio KBITS] [--si] [--json]
+     velorata-calc size --rate KBITS [--length L] [--audio KBITS] [--json]
+
+I due calcoli di Velorata, con i numeri che mostra la sua finestra. La prima
+forma stampa il bit rate video in kbit/s che riempie i dischi dopo la parte
+dell'audio; la seconda stampa la dimensione in MB di un file il cui video ha
+la velocità data, audio compreso.
+
+  --length L      la durata del film: minuti (90, 92.5) oppure H:MM:SS
+                  (1:32:30); 90 se non indicata
+  --disc D        un set di dischi della finestra: 650, 700, 1300 o 1400 MB;
+                  650 se non indicato
+  --size SIZE     qualsiasi altra destinazione: 4.7GB o 700MB (10^9 o 10^6
+                  byte), 2GiB o 700MiB (2^30 o 2^20 byte), oppure un numero
+                  solo in MB della finestra, che sono MiB
+  --audio KBITS   la velocità audio in kbit/s, 0 senza audio; 320 se non
+                  indicata
+  --rate KBITS    la velocità video in kbit/s (solo con size)
+  --si            il bit rate in kilobit da 1000 bit, come lo vogliono gli
+                  encoder, arrotondato per difetto perché il file ci stia
+  --json          ogni dato e risultato con la sua unità
+  --help          questo testo
+  --version       la versione
+
+Le unità sono quelle della finestra: 1 kbit = 1024 bit, 1 MB = 2^20 byte =
+8192 kbit. I numeri si leggono e si scrivono con il punto.
+Stato di uscita: 0 un risultato; 1 la finestra mostra "Errore" o un messaggio
+di errore (sullo standard error); 2 riga di comando errata; 3 scrittura
+sullo standard output non riuscita.
+Vedi velorata-calc(1).
+)";
+
+struct ProblemText {
+    Problem problem;
+    std::string_view english;
+    std::string_view italian;
+};
+
+// "%s" stands for the usage error's subject.
+constexpr ProblemText kProblems[] = {
+    {Problem::UnknownOption, "unknown option '%s'", "opzione sconosciuta '%s'"},
+    {Problem::MissingValue, "option '%s' needs a value", "l'opzione '%s' richiede un valore"},
+    {Problem::UnexpectedArgument, "unexpected argument '%s'", "argomento inatteso '%s'"},
+    {Problem::BadLength, "'%s' is not a length: give minutes (90, 92.5) or H:MM:SS (1:32:30)",
+     "'%s' non è una durata: indica i minuti (90, 92.5) oppure H:MM:SS (1:32:30)"},
+    {Problem::BadDisc, "'%s' is not a disc set: give 650, 700, 1300 or 1400",
+     "'%s' non è un set di dischi: indica 650, 700, 1300 o 1400"},
+    {Problem::BadSize,
+     "'%s' is not a size: give a number with MB, GB, MiB or GiB (4.7GB, 700MiB), or a number of the window's MB (650)",
+     "'%s' non è una dimensione: indica un numero con MB, GB, MiB o GiB (4.7GB, 700MiB), oppure un numero di MB "
+     "della finestra (650)"},
+    {Problem::BadAudio, "'%s' is not an audio rate: give kbit/s, 0 or more (320, 128, 0 for no audio)",
+     "'%s' non è una velocità audio: indica i kbit/s, 0 o più (320, 128, 0 senza audio)"},
+    {Problem::DiscAndSize, "give either --disc or --size, not both", "indica --disc oppure --size, non entrambi"},
+    {Problem::NotForFileSize, "'%s' is for the bit rate: leave out 'size'",
+     "'%s' vale per il bit rate: togli 'size'"},
+    {Problem::NotForBitRate, "'%s' is for the file size: use 'velorata-calc size'",
+     "'%s' vale per la dimensione del file: usa 'velorata-calc size'"},
+    {Problem::RateMissing, "'size' needs the video data rate: --rate KBITS",
+     "'size' richiede la velocità video: --rate KBITS"},
+};
+
+std::string withSubject(std::string_view pattern, std::string_view subject) {
+    std::string text(pattern);
+    if (const auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, subject);
+    return text;
+}
+
+}  // namespace
+
+Language languageFromEnvironment() {
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value == nullptr || *value == '\0') continue;
+        // "it", "it_IT.UTF-8", "it_CH@euro"
+        const std::string_view name(value);
+        const bool italian = name.starts_with("it") && (name.size() == 2 || name[2] == '_' || name[2] == '.' || name[2] == '@');
+        return italian ? Language::Italian : Language::English;
+    }
+    return Language::English;
+}
+
+std::string_view helpText(Language language) { return language == Language::Italian ? kItalianHelp : kEnglishHelp; }
+
+std::string versionText() { return "velorata-calc " VELORATA_VERSION "\n"; }
+
+std::string usageText(Language language, const Usage& usage) {
+    for (const ProblemText& p : kProblems) {
+        if (p.problem != usage.problem) continue;
+        const bool italian = language == Language::Italian;
+        return "velorata-calc: " + withSubject(italian ? p.italian : p.english, usage.subject) + "\n" +
+               (italian ? "Prova 'velorata-calc --help'.\n" : "Try 'velorata-calc --help'.\n");
+    }
+    return "velorata-calc: ?\n";
+}
+
+std::string_view erroreText(Language language, engine::calc::Function function) {
+    const bool italian = language == Language::Italian;
+    if (function == engine::calc::Function::BitRate)
+        return italian ? "velorata-calc: il bit rate sarebbe negativo: l'audio richiede più spazio di quello "
+                         "disponibile, oppure la durata è negativa\n"
+                       : "velorata-calc: the bit rate would be negative: the audio needs more than the space holds, "
+                         "or the length is negative\n";
+    return italian ? "velorata-calc: la dimensione del file sarebbe negativa: la velocità o la durata è negativa\n"
+                   : "velorata-calc: the file size would be negative: the rate or the length is negative\n";
+}
+
+std::string outputFailedText(Language language, std::string_view reason) {
+    return std::string(language == Language::Italian ? "velorata-calc: risultato non scritto: "
+                                                     : "velorata-calc: the result was not written: ") +
+           std::string(reason) + "\n";
+}
+
+}  // namespace velorata_calc

@@ -1,0 +1,335 @@
+// velorata-calc as a script runs it: the built program started with a table
+// of command lines and locales, its exit status, standard output and standard
+// error compared whole; its JSON read back; a standard output that cannot be
+// written; and every example of its manual page run as printed.
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTest>
+
+namespace {
+
+struct Result {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// The program with only the given locale variables set ("LC_ALL=C" ...).
+QProcess* Start(QProcess& p, const QStringList& args, const QStringList& locale) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LC_NUMERIC", "LANG", "LANGUAGE"}) env.remove(QLatin1String(name));
+    for (const QString& assignment : locale) env.insert(assignment.section('=', 0, 0), assignment.section('=', 1));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(VELORATA_CALC), args);
+    return &p;
+}
+
+Result Finish(QProcess& p) {
+    Result r;
+    if (!p.waitForFinished(10000) || p.exitStatus() != QProcess::NormalExit) {
+        p.kill();
+        p.waitForFinished();
+        r.err = QStringLiteral("<did not finish normally>");
+        return r;
+    }
+    r.exitCode = p.exitCode();
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    if (p.processChannelMode() != QProcess::MergedChannels) r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+Result RunCalc(const QStringList& args, const QStringList& locale = {QStringLiteral("LC_ALL=C")}) {
+    QProcess p;
+    return Finish(*Start(p, args, locale));
+}
+
+const QString kTryHelp = QStringLiteral("Try 'velorata-calc --help'.\n");
+const QString kProvaHelp = QStringLiteral("Prova 'velorata-calc --help'.\n");
+const QString kConversion = QStringLiteral("Invalid variant type conversion.\n");
+const QString kDivision = QStringLiteral("Floating point division by zero.\n");
+const QString kNegativeBitRate = QStringLiteral(
+    "velorata-calc: the bit rate would be negative: the audio needs more than the space holds, or the length is "
+    "negative\n");
+
+// Expected output of the manual's examples: the command after "$ ", then what
+// it prints (standard output, then standard error), as roff source.
+struct Example {
+    QStringList args;
+    QString output;
+};
+
+QString Unroff(QString line) { return line.replace(QLatin1String("\\-"), QLatin1String("-")); }
+
+QList<Example> ManualExamples(const QString& path) {
+    QFile file(path);
+    QList<Example> examples;
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return examples;
+    bool inExample = false;
+    for (const QString& raw : QString::fromUtf8(file.readAll()).split('\n')) {
+        if (raw == QLatin1String(".EX")) inExample = true;
+        else if (raw == QLatin1String(".EE")) inExample = false;
+        else if (inExample && raw.startsWith(QLatin1String("$ velorata\\-calc"))) {
+            QStringList words = Unroff(raw).split(' ', Qt::SkipEmptyParts);
+            examples.append({words.mid(2), {}});
+        } else if (inExample && !examples.isEmpty()) {
+            examples.last().output += Unroff(raw) + '\n';
+        }
+    }
+    return examples;
+}
+
+}  // namespace
+
+class TestVelorataCalc : public QObject {
+    Q_OBJECT
+
+private slots:
+    void commandLines_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QStringList>("locale");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        const QStringList c{"LC_ALL=C"};
+        const QStringList it{"LC_ALL=it_IT.UTF-8"};
+
+        // Results, as the window shows them.
+        QTest::newRow("no options: the window's start") << QStringList{} << c << 0 << "666\n" << "";
+        QTest::newRow("bitrate word") << QStringList{"bitrate"} << c << 0 << "666\n" << "";
+        QTest::newRow("700 MB disc") << QStringList{"--disc", "700"} << c << 0 << "741\n" << "";
+        QTest::newRow("bare size is window MB") << QStringList{"--size", "700"} << c << 0 << "741\n" << "";
+        QTest::newRow("values after =") << QStringList{"--disc=1400", "--length=999", "--audio=0"} << c << 0
+                                        << "191\n" << "";
+        QTest::newRow("last value counts") << QStringList{"--disc", "700", "--disc", "650"} << c << 0 << "666\n" << "";
+        QTest::newRow("two discs, H:MM:SS") << QStringList{"--disc", "1400", "--length", "2:15:00", "--audio", "192"}
+                                            << c << 0 << "1223\n" << "";
+        QTest::newRow("DVD for the encoder")
+            << QStringList{"--size", "4.7GB", "--length", "2:15:00", "--audio", "192", "--si"} << c << 0 << "4445\n"
+            << "";
+        QTest::newRow("file size") << QStringList{"size", "--rate", "1000"} << c << 0 << "870\n" << "";
+        QTest::newRow("no audio adds nothing") << QStringList{"size", "--rate", "1000", "--audio", "0"} << c << 0
+                                               << "659\n" << "";
+        QTest::newRow("full stop in Italian") << QStringList{"--length", "92.5"} << it << 0 << "639\n" << "";
+
+        // The window's "Errore" and its error messages.
+        QTest::newRow("Errore") << QStringList{"--length", "300"} << c << 1 << "Errore\n" << kNegativeBitRate;
+        QTest::newRow("Errore with --si") << QStringList{"--length", "300", "--si"} << c << 1 << "Errore\n"
+                                          << kNegativeBitRate;
+        QTest::newRow("Errore of a file size")
+            << QStringList{"size", "--rate", "-500", "--audio", "256"} << c << 1 << "Errore\n"
+            << "velorata-calc: the file size would be negative: the rate or the length is negative\n";
+        QTest::newRow("Errore in Italian")
+            << QStringList{"--length", "300"} << it << 1 << "Errore\n"
+            << "velorata-calc: il bit rate sarebbe negativo: l'audio richiede più spazio di quello disponibile, "
+               "oppure la durata è negativa\n";
+        QTest::newRow("length 0") << QStringList{"--length", "0"} << c << 1 << "" << kDivision;
+        QTest::newRow("letters in length") << QStringList{"--length", "abc"} << c << 1 << "" << kConversion;
+        QTest::newRow("letters in rate") << QStringList{"size", "--rate", "abc"} << c << 1 << "" << kConversion;
+        QTest::newRow("comma in Italian") << QStringList{"--length", "92,5"} << it << 1 << "" << kConversion;
+        QTest::newRow("beyond the double range")
+            << QStringList{"--audio", QString(400, '9')} << c << 1 << "" << kConversion;
+
+        // Usage errors.
+        QTest::newRow("unknown disc") << QStringList{"--disc", "800"} << c << 2 << ""
+                                      << "velorata-calc: '800' is not a disc set: give 650, 700, 1300 or 1400\n" + kTryHelp;
+        QTest::newRow("unknown disc in Italian")
+            << QStringList{"--disc", "800"} << it << 2 << ""
+            << "velorata-calc: '800' non è un set di dischi: indica 650, 700, 1300 o 1400\n" + kProvaHelp;
+        QTest::newRow("unknown option") << QStringList{"--bogus"} << c << 2 << ""
+                                        << "velorata-calc: unknown option '--bogus'\n" + kTryHelp;
+        QTest::newRow("flag with a value") << QStringList{"--si=1"} << c << 2 << ""
+                                           << "velorata-calc: unknown option '--si=1'\n" + kTryHelp;
+        QTest::newRow("missing value") << QStringList{"--length"} << c << 2 << ""
+                                       << "velorata-calc: option '--length' needs a value\n" + kTryHelp;
+        QTest::newRow("stray argument") << QStringList{"90"} << c << 2 << ""
+                                        << "velorata-calc: unexpected argument '90'\n" + kTryHelp;
+        QTest::newRow("function word not first") << QStringList{"--length", "90", "size"} << c << 2 << ""
+                                                 << "velorata-calc: unexpected argument 'size'\n" + kTryHelp;
+        QTest::newRow("size without rate") << QStringList{"size"} << c << 2 << ""
+                                           << "velorata-calc: 'size' needs the video data rate: --rate KBITS\n" + kTryHelp;
+        QTest::newRow("disc and size") << QStringList{"--disc", "700", "--size", "1GB"} << c << 2 << ""
+                                       << "velorata-calc: give either --disc or --size, not both\n" + kTryHelp;
+        QTest::newRow("--si with size") << QStringList{"size", "--rate", "1000", "--si"} << c << 2 << ""
+                                        << "velorata-calc: '--si' is for the bit rate: leave out 'size'\n" + kTryHelp;
+        QTest::newRow("--rate without size")
+            << QStringList{"--rate", "1000"} << c << 2 << ""
+            << "velorata-calc: '--rate' is for the file size: use 'velorata-calc size'\n" + kTryHelp;
+        QTest::newRow("blank before unit")
+            << QStringList{"--size", "4.7 GB"} << c << 2 << ""
+            << "velorata-calc: '4.7 GB' is not a size: give a number with MB, GB, MiB or GiB (4.7GB, 700MiB), or a "
+               "number of the window's MB (650)\n" + kTryHelp;
+        QTest::newRow("minutes and seconds only")
+            << QStringList{"--length", "1:30"} << c << 2 << ""
+            << "velorata-calc: '1:30' is not a length: give minutes (90, 92.5) or H:MM:SS (1:32:30)\n" + kTryHelp;
+        QTest::newRow("negative audio")
+            << QStringList{"--audio", "-1"} << c << 2 << ""
+            << "velorata-calc: '-1' is not an audio rate: give kbit/s, 0 or more (320, 128, 0 for no audio)\n" +
+                   kTryHelp;
+
+        // The language of messages: LC_ALL, then LC_MESSAGES, then LANG.
+        const QString english = "velorata-calc: unknown option '--x'\n" + kTryHelp;
+        const QString italian = "velorata-calc: opzione sconosciuta '--x'\n" + kProvaHelp;
+        QTest::newRow("LC_ALL before LANG") << QStringList{"--x"} << QStringList{"LC_ALL=C", "LANG=it_IT.UTF-8"} << 2
+                                            << "" << english;
+        QTest::newRow("LC_MESSAGES before LANG")
+            << QStringList{"--x"} << QStringList{"LC_MESSAGES=it_IT.UTF-8", "LANG=en_US.UTF-8"} << 2 << "" << italian;
+        QTest::newRow("LANG alone") << QStringList{"--x"} << QStringList{"LANG=it_CH"} << 2 << "" << italian;
+        QTest::newRow("empty LC_ALL is unset") << QStringList{"--x"} << QStringList{"LC_ALL=", "LANG=it"} << 2 << ""
+                                               << italian;
+        QTest::newRow("no locale") << QStringList{"--x"} << QStringList{} << 2 << "" << english;
+        QTest::newRow("a language starting with it") << QStringList{"--x"} << QStringList{"LANG=ita"} << 2 << ""
+                                                     << english;
+    }
+
+    void commandLines() {
+        QFETCH(QStringList, args);
+        QFETCH(QStringList, locale);
+        QFETCH(int, exitCode);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        const Result r = RunCalc(args, locale);
+        QCOMPARE(r.err, err);
+        QCOMPARE(r.out, out);
+        QCOMPARE(r.exitCode, exitCode);
+    }
+
+    void helpAndVersion_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("firstLine");
+        QTest::newRow("help") << QStringList{"--help"} << "LC_ALL=C"
+                              << "Usage: velorata-calc [bitrate] [--length L] [--disc 650|700|1300|1400 | --size SIZE]";
+        QTest::newRow("help in Italian")
+            << QStringList{"--help"} << "LC_ALL=it_IT.UTF-8"
+            << "Uso: velorata-calc [bitrate] [--length L] [--disc 650|700|1300|1400 | --size SIZE]";
+        QTest::newRow("help wins over the rest") << QStringList{"size", "--help", "--bogus"} << "LC_ALL=C"
+                                                 << "Usage: velorata-calc [bitrate] [--length L] [--disc "
+                                                    "650|700|1300|1400 | --size SIZE]";
+        QTest::newRow("version") << QStringList{"--version"} << "LC_ALL=C" << "velorata-calc " VELORATA_VERSION;
+    }
+
+    void helpAndVersion() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, locale);
+        QFETCH(QString, firstLine);
+        const Result r = RunCalc(args, {locale});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.out.section('\n', 0, 0), firstLine);
+        QVERIFY(r.out.endsWith('\n'));
+    }
+
+    // Every option of the help text is one the program takes.
+    void helpNamesEveryOption() {
+        const QString help = RunCalc({QStringLiteral("--help")}).out;
+        for (const char* option : {"--length", "--disc", "--size", "--audio", "--rate", "--si", "--json", "--help",
+                                   "--version"})
+            QVERIFY2(help.contains(QLatin1String(option)), option);
+    }
+
+    void json_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("expected");  // the whole object, compact
+        QTest::newRow("bit rate") << QStringList{"--size", "4.7GB", "--length", "2:15:00", "--audio", "192"} << 0
+                                  << R"({"audio":{"text":"192","unit":"kilobits of 1024 bits per second","value":192},)"
+                                     R"("bitrate":{"unit":"kilobits of 1024 bits per second","value":4341},)"
+                                     R"("bitrate_si":{"unit":"kilobits of 1000 bits per second","value":4445},)"
+                                     R"("capacity":{"text":"36718750","unit":"kilobits of 1024 bits","value":36718750},)"
+                                     R"("error":null,"function":"bitrate",)"
+                                     R"("length":{"text":"135","unit":"minutes","value":135},"shown":"4341"})";
+        QTest::newRow("file size, rate of its own")
+            << QStringList{"size", "--rate", "1000", "--length", "92.5", "--audio", "100"} << 0
+            << R"({"audio":{"text":"12.5","unit":"kilobytes of 1024 bytes per second","value":12.5},)"
+               R"("error":null,"function":"size",)"
+               R"("length":{"text":"92.5","unit":"minutes","value":92.5},)"
+               R"("rate":{"text":"1000","unit":"kilobits of 1024 bits per second","value":1000},)"
+               R"("shown":"745","size":{"unit":"megabytes of 1048576 bytes","value":745}})";
+        // The label keeps the text of the last action that succeeded.
+        QTest::newRow("error") << QStringList{"--length", "abc", "--audio", "0"} << 1
+                               << R"({"audio":{"text":"0","unit":"kilobits of 1024 bits per second","value":0},)"
+                                  R"("bitrate":{"unit":"kilobits of 1024 bits per second","value":null},)"
+                                  R"("bitrate_si":{"unit":"kilobits of 1000 bits per second","value":null},)"
+                                  R"("capacity":{"text":"5324800","unit":"kilobits of 1024 bits","value":5324800},)"
+                                  R"("error":"Invalid variant type conversion.","function":"bitrate",)"
+                                  R"("length":{"text":"abc","unit":"minutes","value":null},"shown":"666"})";
+        QTest::newRow("Errore") << QStringList{"size", "--rate", "-500", "--audio", "256"} << 1
+                                << R"({"audio":{"text":"32","unit":"kilobytes of 1024 bytes per second","value":32},)"
+                                   R"("error":null,"function":"size",)"
+                                   R"("length":{"text":"90","unit":"minutes","value":90},)"
+                                   R"("rate":{"text":"-500","unit":"kilobits of 1024 bits per second","value":-500},)"
+                                   R"("shown":"Errore","size":{"unit":"megabytes of 1048576 bytes","value":null}})";
+    }
+
+    // Read back as JSON, whatever the locale's decimal separator.
+    void json() {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(QString, expected);
+        const Result r = RunCalc(args << QStringLiteral("--json"), {QStringLiteral("LC_ALL=it_IT.UTF-8")});
+        QCOMPARE(r.exitCode, exitCode);
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(r.out.toUtf8(), &error);
+        QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(error.errorString() + '\n' + r.out));
+        QCOMPARE(QString::fromUtf8(doc.toJson(QJsonDocument::Compact)), expected);
+    }
+
+    // Texts that are not UTF-8 or hold control characters still give JSON.
+    void jsonOfAnyText() {
+        QProcess p;
+        p.start(QStringLiteral("/bin/sh"),
+                {QStringLiteral("-c"), QStringLiteral("exec \"$0\" --json --length \"$(printf 'a\\377\"\\\\\\t')\""),
+                 QStringLiteral(VELORATA_CALC)});
+        const Result r = Finish(p);
+        QCOMPARE(r.exitCode, 1);
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(r.out.toUtf8(), &error);
+        QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(error.errorString() + '\n' + r.out));
+        QCOMPARE(doc.object().value("length").toObject().value("text").toString(), QStringLiteral("a\uFFFD\"\\\t"));
+    }
+
+    // A result that never reached its reader is no result.
+    void outputThatCannotBeWritten() {
+        if (!QFile::exists(QStringLiteral("/dev/full"))) QSKIP("this system has no /dev/full");
+        QProcess p;
+        p.setStandardOutputFile(QStringLiteral("/dev/full"));
+        Start(p, {}, {QStringLiteral("LC_ALL=C")});
+        const Result r = Finish(p);
+        QCOMPARE(r.err, QStringLiteral("velorata-calc: the result was not written: No space left on device\n"));
+        QCOMPARE(r.exitCode, 3);
+    }
+
+    // The manual shows what the program prints.
+    void manualExamples() {
+        const QList<Example> examples = ManualExamples(QStringLiteral(VELORATA_CALC_MANUAL));
+        QVERIFY(examples.size() >= 5);
+        for (const Example& example : examples) {
+            QProcess p;
+            p.setProcessChannelMode(QProcess::MergedChannels);
+            Start(p, example.args, {QStringLiteral("LC_ALL=C")});
+            const Result r = Finish(p);
+            QVERIFY2(r.out == example.output,
+                     qPrintable(example.args.join(' ') + "\nprints:\n" + r.out + "manual:\n" + example.output));
+        }
+    }
+
+    // groff finds nothing to warn about in the manual page.
+    void manualFormats() {
+        const QString groff = QStandardPaths::findExecutable(QStringLiteral("groff"));
+        if (groff.isEmpty()) QSKIP("groff is not installed (Debian package groff-base)");
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(groff, {QStringLiteral("-man"), QStringLiteral("-ww"), QStringLiteral("-z"), QStringLiteral("-Tutf8"),
+                        QStringLiteral(VELORATA_CALC_MANUAL)});
+        const Result r = Finish(p);
+        QCOMPARE(r.out, QString());
+        QCOMPARE(r.exitCode, 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestVelorataCalc)
+#include "tst_velorata_calc.moc"
