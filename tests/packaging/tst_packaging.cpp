@@ -111,6 +111,21 @@ private slots:
         p.waitForFinished();
     }
 
+    // The command-line calculator lands beside the program and runs from
+    // there; its manual page lies where man looks for section 1 (plain or
+    // compressed).
+    void calculatorInstalled() {
+        const QString program = Installed(QStringLiteral("bin/velorata-calc"));
+        QVERIFY2(QFileInfo(program).isExecutable(), qPrintable(program));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+        const Run r = RunTool(program, {QStringLiteral("--disc"), QStringLiteral("700")}, env);
+        QCOMPARE(r.output, QStringLiteral("741\n"));
+        QCOMPARE(r.exitCode, 0);
+        const QString page = Installed(QStringLiteral("share/man/man1/velorata-calc.1"));
+        QVERIFY2(QFile::exists(page) || QFile::exists(page + QStringLiteral(".gz")), qPrintable(page));
+    }
+
     // The launcher starts the installed program and shows the installed icon.
     void launcherNamesProgramAndIcon() {
         const QString path = Installed("share/applications/" + kAppId + ".desktop");
@@ -227,9 +242,11 @@ private slots:
         const Run extract = RunTool(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), deb, unpacked.path()});
         QVERIFY2(extract.exitCode == 0, qPrintable(extract.output));
         QCOMPARE(FilesUnder(unpacked.path()), FilesUnder(root_.path()));
-        const Run kind = RunTool(QStringLiteral("file"), {QStringLiteral("-b"), unpacked.filePath("usr/bin/velorata")});
-        QVERIFY2(kind.output.startsWith(QLatin1String("ELF")) && !kind.output.contains(QLatin1String("not stripped")),
-                 qPrintable(kind.output));
+        for (const char* program : {"usr/bin/velorata", "usr/bin/velorata-calc"}) {
+            const Run kind = RunTool(QStringLiteral("file"), {QStringLiteral("-b"), unpacked.filePath(program)});
+            QVERIFY2(kind.output.startsWith(QLatin1String("ELF")) && !kind.output.contains(QLatin1String("not stripped")),
+                     qPrintable(program + QStringLiteral(": ") + kind.output));
+        }
     }
 };
 
