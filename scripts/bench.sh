@@ -4,7 +4,8 @@
 #     Qt Widgets window of the same size (the floor) measured in the same run,
 #     launches interleaved so that other load on the machine hits both alike;
 #   - key press in the length field to the new result painted;
-#   - the engine's cost per computation.
+#   - the engine's cost per computation;
+#   - velorata-calc, start to exit, against /bin/true started the same way.
 # Every figure is a median of repeated runs. Programs run on a private virtual
 # X display (Xvfb, 96 dpi) in a scratch working directory.
 #
@@ -14,12 +15,14 @@ cd "$(dirname "$0")/.."
 
 runs="${1:-20}"
 keystrokes=400
+calc_runs=300
 
 bash scripts/setup.sh
 build=build-bench
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELORATA_BUILD_TESTS=OFF \
     -DVELORATA_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" --target velorata bare_window launch_probe keystroke_bench engine_bench \
+    velorata-calc calc_launch \
     >/dev/null
 build="$PWD/$build"
 
@@ -89,10 +92,20 @@ if grep -q ',true,' "$work/engine.csv"; then
     exit 1
 fi
 
+echo "bench: $calc_runs runs of velorata-calc ..." >&2
+# A DVD's bit rate for the encoder: option parsing, H:MM:SS, a size unit and
+# the SI figure, the whole path of a typical call.
+"$build/bench/calc_launch" "$calc_runs" -- "$build/calc/velorata-calc" \
+    --size 4.7GB --length 2:15:00 --audio 192 --si >"$work/calc" 2>>"$work/programs.log" || {
+    echo "bench: velorata-calc failed:" >&2
+    tail -n 5 "$work/programs.log" >&2
+    exit 1
+}
+
 load_after="$(cut -d' ' -f1-3 /proc/loadavg)"
 
 awk -v runs="$runs" -v cpus="$(nproc)" -v before="$load_before" -v after="$load_after" \
-    -v keysfile="$work/keys" -v enginefile="$work/engine.csv" '
+    -v keysfile="$work/keys" -v enginefile="$work/engine.csv" -v calcfile="$work/calc" '
 function field(line, key,    n, parts, i, kv) {
     n = split(line, parts, " ")
     for (i = 1; i <= n; i++) {
@@ -157,4 +170,11 @@ END {
         if (unit == "us") ns *= 1000; else if (unit == "ms") ns *= 1e6
         printf "%-30s %9.1f   %.5f%%\n", "  " name, ns, ns / 16e6 * 100
     }
+
+    getline calc < calcfile
+    printf "\nvelorata-calc, start to exit (%s runs, standard output to /dev/null)\n", field(calc, "runs")
+    printf "%-30s %9s %9s %9s\n", "", "median", "p95", "max"
+    printf "%-30s %9.3f %9.3f %9.3f\n", "  velorata-calc (ms)", field(calc, "median_ms"), field(calc, "p95_ms"), field(calc, "max_ms")
+    printf "%-30s %9.3f %9.3f\n", "  /bin/true, the floor (ms)", field(calc, "floor_median_ms"), field(calc, "floor_p95_ms")
 }' "$work/launches"
+
