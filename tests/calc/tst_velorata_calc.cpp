@@ -294,7 +294,8 @@ private slots:
 
     // A result that never reached its reader is no result.
     void outputThatCannotBeWritten() {
-        if (!QFile::exists(QStringLiteral("/dev/full"))) QSKIP("this system has no /dev/full");
+        if (!QFile::exists(QStringLiteral("/dev/full")))
+            QSKIP("cannot occur on this machine: it has no /dev/full to stand for a full disc");
         QProcess p;
         p.setStandardOutputFile(QStringLiteral("/dev/full"));
         Start(p, {}, {QStringLiteral("LC_ALL=C")});
@@ -320,7 +321,8 @@ private slots:
     // groff finds nothing to warn about in the manual page.
     void manualFormats() {
         const QString groff = QStandardPaths::findExecutable(QStringLiteral("groff"));
-        if (groff.isEmpty()) QSKIP("groff is not installed (Debian package groff-base)");
+        // scripts/setup.sh installs it: missing, the page would go unchecked.
+        QVERIFY2(!groff.isEmpty(), "groff is not installed (Debian package groff-base)");
         QProcess p;
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.start(groff, {QStringLiteral("-man"), QStringLiteral("-ww"), QStringLiteral("-z"), QStringLiteral("-Tutf8"),

@@ -192,7 +192,8 @@ private slots:
 
     void launcherValidates() {
         const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
-        if (validator.isEmpty()) QSKIP("desktop-file-validate is not installed (Debian package desktop-file-utils)");
+        // scripts/setup.sh installs it: missing, the launcher would go unchecked.
+        QVERIFY2(!validator.isEmpty(), "desktop-file-validate is not installed (Debian package desktop-file-utils)");
         const Run r = RunTool(validator, {Installed("share/applications/" + kAppId + ".desktop")});
         // Not even a hint: the validator prints nothing for a clean file.
         QVERIFY2(r.exitCode == 0 && r.output.trimmed().isEmpty(), qPrintable(r.output));
@@ -202,7 +203,7 @@ private slots:
     // the installed launcher.
     void metainfoValidates() {
         const QString validator = QStandardPaths::findExecutable(QStringLiteral("appstreamcli"));
-        if (validator.isEmpty()) QSKIP("appstreamcli is not installed (Debian package appstream)");
+        QVERIFY2(!validator.isEmpty(), "appstreamcli is not installed (Debian package appstream)");
         const Run file = RunTool(validator, {QStringLiteral("validate"), QStringLiteral("--no-net"),
                                              Installed("share/metainfo/" + kAppId + ".metainfo.xml")});
         QVERIFY2(file.exitCode == 0, qPrintable(file.output));

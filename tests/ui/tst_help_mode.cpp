@@ -662,10 +662,12 @@ private slots:
 
     // A middle click shows and hides a note like any button and changes no
     // text, even where the window system has a selection clipboard that Qt's
-    // edits would paste.
+    // edits would paste. ctest runs it on X11 under Xvfb (tst_help_mode_xcb).
     void middleClickPastesNothing() {
-        if (!QGuiApplication::clipboard()->supportsSelection())
-            QSKIP("this platform has no selection clipboard to paste");
+        if (!QGuiApplication::clipboard()->supportsSelection()) {
+            QVERIFY2(QGuiApplication::platformName() != QLatin1String("xcb"), "X11 has a selection clipboard");
+            QSKIP("cannot occur on this platform: it has no selection clipboard to paste from");
+        }
         QGuiApplication::clipboard()->setText("7", QClipboard::Selection);
         auto started = Start(1, false);
         uitest::Window& w = *started;

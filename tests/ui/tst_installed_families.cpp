@@ -11,10 +11,11 @@ class TestInstalledFamilies : public QObject {
     Q_OBJECT
 
 private slots:
+    // scripts/setup.sh installs both; without them nothing below would check a cut.
     void initTestCase() {
         const QStringList known = QFontDatabase::families();
-        if (!known.contains(QStringLiteral("Liberation Sans")) || !known.contains(QStringLiteral("DejaVu Sans")))
-            QSKIP("needs the Liberation and DejaVu fonts that scripts/setup.sh installs");
+        QVERIFY2(known.contains(QStringLiteral("Liberation Sans")) && known.contains(QStringLiteral("DejaVu Sans")),
+                 "needs the Liberation and DejaVu fonts that scripts/setup.sh installs");
     }
 
     void cut_data() {

@@ -202,7 +202,8 @@ private slots:
             return ok;
         };
         if (!setImmutable(probe, true) || ::unlink(QFile::encodeName(probe).constData()) == 0)
-            QSKIP("the immutable file flag is not available here");
+            QSKIP("cannot occur on this machine: no file can be made undeletable here (the immutable flag "
+                  "needs CAP_LINUX_IMMUTABLE and a file system that keeps it)");
         setImmutable(probe, false);
 
         QString locked;
