@@ -1,26 +1,31 @@
 // A long seeded random session on a running main window, driven through the
 // window system's own paths: mouse presses land on whatever lies on top at the
 // point, keys go to the focused widget (or the open list), error boxes and the
-// Info dialog are closed as a user closes them. After every event the window
-// must still hold a consistent state; any break names its seed so the session
-// can be replayed:
+// Info dialog are closed as a user closes them. After every computing handler
+// the registers must hold what an oracle written apart from the program
+// predicts (SessionOracle.h), the handler must raise the error it predicts and
+// the error box must show it; after every event the window must still hold a
+// consistent state. Any break names its seed so the session can be replayed:
 //   VELORATA_SEEDS="7,8"           seeds to run (default: a few fixed ones)
 //   VELORATA_SESSION_EVENTS=4000   events per seed
+#include "SessionOracle.h"
 #include "UiFixture.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QStyleHints>
@@ -28,6 +33,7 @@
 #include <QToolButton>
 #include <QWindow>
 
+#include <exception>
 #include <functional>
 #include <vector>
 
@@ -36,9 +42,6 @@ using namespace vcl;
 namespace {
 
 const QString kTitle = QStringLiteral("Velorata  v1.1");
-const QStringList kErrorTexts = {QStringLiteral("Invalid variant type conversion."),
-                                 QStringLiteral("Floating point division by zero.")};
-const char* const kCapacities[] = {"5324800", "5734400", "10649600", "11468800"};
 const char* const kMarkers[] = {"velora_it.inf", "velora_us.inf"};  // by language index
 
 // The offscreen platform warns on every popup and resize that it cannot
@@ -85,6 +88,7 @@ public:
     Session(uitest::Window& w, quint32 seed, int events)
         : w_(w), seed_(seed), events_(events), rng_(seed), window_(w.form().Widget()->windowHandle()) {
         Arm();
+        WatchHandlers();
     }
 
     // Runs the session; returns the first broken invariant, with the seed and
@@ -109,6 +113,7 @@ public:
 
     int errorBoxes = 0;
     int infoDialogs = 0;
+    int handlersPredicted = 0;
 
 private:
     // ---------------------------------------------------------------- modal windows
@@ -151,9 +156,11 @@ private:
         const auto done = qScopeGuard([this] { closing_.removeLast(); });
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             ++errorBoxes;
-            if (box->windowTitle() != kTitle || !kErrorTexts.contains(box->text()) ||
-                box->icon() != QMessageBox::Critical)
-                problems_ << QStringLiteral("unexpected message box \"%1\": \"%2\"").arg(box->windowTitle(), box->text());
+            // The error the handler just raised, with a full stop.
+            const QString expected = expectedBoxes_.isEmpty() ? QString() : expectedBoxes_.takeFirst();
+            if (box->windowTitle() != kTitle || box->text() != expected || box->icon() != QMessageBox::Critical)
+                problems_ << QStringLiteral("message box \"%1\": \"%2\" where \"%3\" was due")
+                                 .arg(box->windowTitle(), box->text(), expected);
             if (QAbstractButton* ok = box->button(QMessageBox::Ok)) ClickIn(box, ok);
             // A click is lost while a note's drag holds the mouse; OK is the
             // box's default button.
@@ -585,34 +592,138 @@ private:
         return true;
     }
 
+    // ---------------------------------------------------------------- the oracle
+
+    // Each computing handler, as the window calls it, is followed by the
+    // oracle's prediction for the inputs it ran with; the handler's own error
+    // still reaches the error display.
+    void WatchHandlers() {
+        velorata::TForm1& f = w_.form();
+        Watch(f.Edit1->OnChange, QStringLiteral("Edit1Change"), [this](const oracle::Inputs& in) {
+            handled_.edit1 = in.edit1;
+            return oracle_.Edit1Change(in);
+        });
+        Watch(f.Edit3->OnChange, QStringLiteral("Edit3Change"), [this](const oracle::Inputs& in) {
+            handled_.edit3 = in.edit3;
+            return oracle_.Edit3Change(in);
+        });
+        TRadioButton* buttons[] = {f.RadioButton1, f.RadioButton2, f.RadioButton3, f.RadioButton4};
+        for (int b = 0; b < 4; ++b) {
+            Watch(buttons[b]->OnClick, QStringLiteral("RadioButton%1Click").arg(b + 1),
+                  [this, b](const oracle::Inputs& in) {
+                      handled_.checkedDisc = b;
+                      return oracle_.RadioButtonClick(in, b);
+                  });
+        }
+        Watch(f.ComboBox3->OnChange, QStringLiteral("ComboBox3Change"), [this](const oracle::Inputs& in) {
+            handled_.audioRow = in.audioRow;
+            return oracle_.ComboBox3Change(in);
+        });
+        Watch(f.CheckBox1->OnClick, QStringLiteral("CheckBox1Click"), [this](const oracle::Inputs& in) {
+            handled_.diskSpaceOn = in.diskSpaceOn;
+            return oracle_.CheckBox1Click(in);
+        });
+    }
+
+    using Prediction = std::function<std::string(const oracle::Inputs&)>;
+
+    void Watch(vcl::TNotifyEvent& handler, const QString& name, Prediction predict) {
+        handler = [this, name, predict, run = handler](vcl::TObject* sender) {
+            try {
+                run(sender);
+            } catch (const std::exception& e) {
+                Compare(name, predict, e.what());
+                throw;
+            }
+            Compare(name, predict, {});
+        };
+    }
+
+    void Compare(const QString& name, const Prediction& predict, const std::string& raised) {
+        ++handlersPredicted;
+        // The box that shows the error comes after the handler.
+        if (!raised.empty()) expectedBoxes_ << QString::fromStdString(raised) + QLatin1Char('.');
+        const oracle::Inputs in = Inputs();
+        const QString call = QStringLiteral("%1 with Edit1 \"%2\", Edit3 \"%3\", disc %4, row %5, function %6")
+                                 .arg(name, QString::fromStdString(in.edit1), QString::fromStdString(in.edit3))
+                                 .arg(in.checkedDisc + 1)
+                                 .arg(in.audioRow)
+                                 .arg(in.diskSpaceOn ? "on" : "off");
+        std::string expected;
+        try {
+            expected = predict(in);
+        } catch (const std::logic_error& e) {
+            problems_ << QStringLiteral("%1: %2").arg(call, QLatin1String(e.what()));
+            return;
+        }
+        if (raised != expected)
+            problems_ << QStringLiteral("%1 raised \"%2\" where \"%3\" was due")
+                             .arg(call, QString::fromStdString(raised), QString::fromStdString(expected));
+        const QString wrong = WrongRegisters();
+        if (!wrong.isEmpty()) problems_ << QStringLiteral("after %1: %2").arg(call, wrong);
+    }
+
+    // What the handlers read, from the controls themselves.
+    oracle::Inputs Inputs() const {
+        oracle::Inputs in;
+        in.edit1 = w_.find<QLineEdit>("Edit1")->text().toStdString();
+        in.edit3 = w_.find<QLineEdit>("Edit3")->text().toStdString();
+        in.diskSpaceOn = w_.find<QCheckBox>("CheckBox1")->isChecked();
+        in.checkedDisc = -1;
+        for (int b = 0; b < 4; ++b)
+            if (w_.find<QRadioButton>(qPrintable(QStringLiteral("RadioButton%1").arg(b + 1)))->isChecked())
+                in.checkedDisc = b;
+        in.audioRow = w_.find<QComboBox>("ComboBox3")->currentIndex();
+        return in;
+    }
+
+    // The registers that differ from the oracle's, or an empty text.
+    QString WrongRegisters() const {
+        const oracle::Registers& due = oracle_.registers();
+        const std::pair<const char*, const std::string*> registers[] = {
+            {"Edit2", &due.Edit2}, {"Label5", &due.Label5}, {"Label9", &due.Label9},
+            {"Label11", &due.Label11}, {"Label13", &due.Label13}};
+        QStringList wrong;
+        for (const auto& [name, text] : registers) {
+            const QString shown = name[0] == 'E' ? w_.find<QLineEdit>(name)->text() : w_.find<QLabel>(name)->text();
+            if (shown.toStdString() != *text)
+                wrong << QStringLiteral("%1 \"%2\" where \"%3\" was due")
+                             .arg(QLatin1String(name), shown, QString::fromStdString(*text));
+        }
+        return wrong.join(QLatin1String(", "));
+    }
+
+    // Every change of an input reached its handler.
+    QString UnhandledInput() const {
+        const oracle::Inputs now = Inputs();
+        if (now.edit1 != handled_.edit1) return QStringLiteral("Edit1 changed with no Edit1Change");
+        if (now.edit3 != handled_.edit3) return QStringLiteral("Edit3 changed with no Edit3Change");
+        if (now.diskSpaceOn != handled_.diskSpaceOn) return QStringLiteral("CheckBox1 changed with no CheckBox1Click");
+        if (now.checkedDisc != handled_.checkedDisc)
+            return QStringLiteral("RadioButton%1 checked with no click handler").arg(now.checkedDisc + 1);
+        if (now.audioRow != handled_.audioRow) return QStringLiteral("ComboBox3 changed with no ComboBox3Change");
+        return {};
+    }
+
     // ---------------------------------------------------------------- invariants
 
     QString Check() {
         velorata::TForm1& f = w_.form();
         if (!f.Widget()->isVisible()) return QStringLiteral("the main window is gone");
         if (QApplication::activeModalWidget()) return QStringLiteral("a modal window stayed open");
+        if (!expectedBoxes_.isEmpty())
+            return QStringLiteral("no error box showed \"%1\"").arg(expectedBoxes_.join(QLatin1String("\", \"")));
 
-        // The capacity register follows the checked disc button.
+        // Exactly one disc button is checked.
         TRadioButton* buttons[] = {f.RadioButton1, f.RadioButton2, f.RadioButton3, f.RadioButton4};
-        int checked = -1, count = 0;
-        for (int i = 0; i < 4; ++i)
-            if (buttons[i]->Checked()) checked = i, ++count;
+        int count = 0;
+        for (TRadioButton* b : buttons) count += b->Checked() ? 1 : 0;
         if (count != 1) return QStringLiteral("%1 disc buttons checked").arg(count);
-        if (f.Edit2->Text() != kCapacities[checked])
-            return QStringLiteral("Edit2 \"%1\" with RadioButton%2 checked")
-                .arg(QString::fromStdString(f.Edit2->Text()))
-                .arg(checked + 1);
-
-        // The audio rate register follows the row, in the unit of the function.
         const bool on = f.CheckBox1->Checked();
-        const int row = f.ComboBox3->ItemIndex();
-        if (row < 0 || row >= engine::kAudioRowCount) return QStringLiteral("ComboBox3 row %1").arg(row);
-        const auto& audio = engine::kAudioRows[static_cast<size_t>(row)];
-        if (f.Label13->Caption() != (on ? audio.kbytes : audio.kbits))
-            return QStringLiteral("Label13 \"%1\" for row %2 with the disk-space function %3")
-                .arg(QString::fromStdString(f.Label13->Caption()))
-                .arg(row)
-                .arg(on ? "on" : "off");
+
+        // The registers hold what the oracle predicts, also between handlers.
+        if (const QString wrong = UnhandledInput(); !wrong.isEmpty()) return wrong;
+        if (const QString wrong = WrongRegisters(); !wrong.isEmpty()) return wrong;
 
         // The layout follows the check box.
         if (f.GroupBox3->Widget()->isVisible() != on || f.GroupBox1->Widget()->isVisible() == on ||
@@ -625,17 +736,6 @@ private:
                 .arg(f.Height())
                 .arg(f.Widget()->frameGeometry().height())
                 .arg(on ? "on" : "off");
-
-        // Results: a whole number of at least zero, or "Errore".
-        static const QRegularExpression result(QStringLiteral("^(0|[1-9][0-9]*|Errore)$"));
-        static const QRegularExpression unrounded(QStringLiteral("^(-?[0-9]+([.,][0-9]+)?)?$"));
-        for (TLabel* label : {f.Label5, f.Label9}) {
-            const QString text = QString::fromStdString(label->Caption());
-            if (!result.match(text).hasMatch())
-                return QStringLiteral("%1 shows \"%2\"").arg(label->Widget()->objectName(), text);
-        }
-        if (!unrounded.match(QString::fromStdString(f.Label11->Caption())).hasMatch())
-            return QStringLiteral("Label11 holds \"%1\"").arg(QString::fromStdString(f.Label11->Caption()));
 
         // No button is held after an event, so an arrow still down (its
         // release went elsewhere) must let go at its next repeat, without
@@ -718,6 +818,10 @@ private:
     QElapsedTimer clock_;  // since the current event began
     QList<QPointer<QWidget>> closing_;  // modal windows being closed, outermost first
     bool markerSeen_ = false;
+    oracle::Window oracle_;
+    // The inputs as the handlers last saw them, from the design's start texts.
+    oracle::Inputs handled_{"90", "0", false, 0, 0};
+    QStringList expectedBoxes_;  // error texts raised and not yet shown
     QStringList problems_;
     QStringList log_;
 };
@@ -728,6 +832,9 @@ class TestRandomSession : public QObject {
     Q_OBJECT
 
 private slots:
+    // The oracle writes the audio size with a decimal point.
+    void initTestCase() { qputenv("LC_ALL", "C"); }
+
     void cleanup() { QVERIFY2(uitest::TakeUnexpectedModals().isEmpty(), "an unexpected modal box appeared"); }
 
     void session_data() {
@@ -749,8 +856,9 @@ private slots:
         Session session(w, seed, EventsPerSeed());
         const QString broken = session.Run();
         QVERIFY2(broken.isEmpty(), qPrintable(broken));
-        qInfo("seed %u: %d events, %d error boxes, %d Info dialogs, %lld ms", seed, EventsPerSeed(),
-              session.errorBoxes, session.infoDialogs, static_cast<long long>(clock.elapsed()));
+        qInfo("seed %u: %d events, %d handlers predicted, %d error boxes, %d Info dialogs, %lld ms", seed,
+              EventsPerSeed(), session.handlersPredicted, session.errorBoxes, session.infoDialogs,
+              static_cast<long long>(clock.elapsed()));
     }
 };
 
