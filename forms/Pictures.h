@@ -1,5 +1,8 @@
 // The program's own pictures: drawn with QPainter as vectors, so they stay
-// sharp at any device pixel ratio, and cached after the first request.
+// sharp at any device pixel ratio. The build renders them at ratios 1 and 2
+// (and the icon at its window sizes) into the program, which then shows them
+// without drawing; other ratios are drawn on first request. Every picture is
+// cached after its first request.
 #pragma once
 
 #include <QIcon>
@@ -32,7 +35,8 @@ std::function<QPixmap(qreal)> source(Picture p);
 
 // The window icon: 32 x 32 at 1x, with renderings for 16 to 64 pixels.
 QIcon windowIcon();
-// One rendering of the icon at size x size physical pixels.
+// One rendering of the icon at size x size physical pixels (premultiplied
+// ARGB); sizes the build did not render are drawn.
 QImage iconImage(int size);
 
 }  // namespace pictures

@@ -1,3 +1,4 @@
+#include "PictureDrawing.h"
 #include "Pictures.h"
 
 #include <QIcon>
@@ -95,20 +96,49 @@ private slots:
         }
     }
 
-    // The 2x rendering, brought down to 1x, must be the same drawing: catches
-    // a picture drawn in physical instead of logical pixels (a quarter-size
-    // drawing in the corner) or drawn differently per ratio.
+    // The 2x rendering, and one at 1.5x that the build did not render, brought
+    // down to 1x, must be the same drawing: catches a picture drawn in
+    // physical instead of logical pixels (a quarter-size drawing in the
+    // corner) or drawn differently per ratio.
     void sameDrawingAtBothRatios_data() { addPictureRows(); }
     void sameDrawingAtBothRatios()
     {
         QFETCH(Picture, picture);
         QFETCH(QSize, size);
         const QImage one = pictures::pixmap(picture, 1).toImage();
-        const QImage two = pictures::pixmap(picture, 2)
-                               .toImage()
-                               .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        const Difference d = compare(one, two);
-        QVERIFY2(d.mean < 12, qPrintable(QStringLiteral("mean difference %1").arg(d.mean)));
+        for (qreal ratio : {2.0, 1.5}) {
+            const QPixmap pm = pictures::pixmap(picture, ratio);
+            QCOMPARE(pm.devicePixelRatio(), ratio);
+            QCOMPARE(pm.size(), size * ratio);
+            const QImage down = pm.toImage().scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            const Difference d = compare(one, down);
+            QVERIFY2(d.mean < 12, qPrintable(QStringLiteral("mean difference %1 at %2x").arg(d.mean).arg(ratio)));
+        }
+    }
+
+    // What the program shows from its compiled-in pixel data is, pixel for
+    // pixel, what the drawing code draws now: catches data that went stale
+    // or was written or read wrong (row length, channel order, alpha).
+    void compiledDataIsTheDrawing_data() { addPictureRows(); }
+    void compiledDataIsTheDrawing()
+    {
+        QFETCH(Picture, picture);
+        for (int ratio : pictures::drawing::kRenderedRatios) {
+            const QImage shown = pictures::pixmap(picture, ratio).toImage().convertToFormat(QImage::Format_RGB32);
+            const QImage drawn = pictures::drawing::Render(picture, ratio);
+            QCOMPARE(shown.devicePixelRatio(), drawn.devicePixelRatio());
+            QVERIFY2(shown == drawn, qPrintable(QStringLiteral("differs at %1x").arg(ratio)));
+        }
+    }
+    void compiledIconIsTheDrawing()
+    {
+        for (int size : pictures::drawing::kRenderedIconSizes) {
+            const QImage drawn = pictures::drawing::Icon(size);
+            QVERIFY2(pictures::iconImage(size) == drawn, qPrintable(QStringLiteral("icon %1").arg(size)));
+            const QImage inIcon = pictures::windowIcon().pixmap(QSize(size, size), 1.0).toImage();
+            QVERIFY2(inIcon.convertToFormat(QImage::Format_ARGB32_Premultiplied) == drawn,
+                     qPrintable(QStringLiteral("window icon %1").arg(size)));
+        }
     }
 
     // The forms show these pictures in a smaller area from the top-left corner;
