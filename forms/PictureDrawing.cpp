@@ -27,7 +27,7 @@ const QColor kOutline(64, 64, 72);
 QFont sansFont(qreal pixelSize, bool bold)
 {
     QFont f;
-    f.setFamilies(vcl::TApplication::InstalledFamilies(
+    f.setFamily(vcl::TApplication::InstalledFamily(
         {QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")}));
     f.setStyleHint(QFont::SansSerif);
     f.setPixelSize(qMax(1, qRound(pixelSize)));
@@ -38,7 +38,7 @@ QFont sansFont(qreal pixelSize, bool bold)
 QFont monoFont(qreal pixelSize)
 {
     QFont f;
-    f.setFamilies(vcl::TApplication::InstalledFamilies(
+    f.setFamily(vcl::TApplication::InstalledFamily(
         {QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")}));
     f.setStyleHint(QFont::TypeWriter);
     f.setFixedPitch(true);

@@ -217,7 +217,7 @@ void TForm1::CreateControls() {
     StatusBar1->Align = TAlign::alBottom;
     {
         QFont font = TApplication::DefaultFont();
-        font.setFamilies(TApplication::InstalledFamilies(
+        font.setFamily(TApplication::InstalledFamily(
             {QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")}));
         StatusBar1->Widget()->setFont(font);
         StatusBar1->SetFontColor(clBlack);

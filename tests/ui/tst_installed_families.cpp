@@ -1,7 +1,8 @@
 // Font family lists are cut to the installed families before Qt sees them
-// (a missing family costs a fontconfig fallback search per font style). The
-// cut must never change which face a control gets: installed families keep
-// their order and spelling, and a list with none installed stays as it was.
+// (a missing family costs a fontconfig fallback search per font style), and
+// the forms' fonts name only the first of them. The cut must never change
+// which face a control gets: installed families keep their order and
+// spelling, and a list with none installed stays as it was.
 #include "UiFixture.h"
 
 #include <QFontDatabase>
@@ -35,9 +36,12 @@ private slots:
         QFETCH(QStringList, families);
         QFETCH(QStringList, expected);
         QCOMPARE(vcl::TApplication::InstalledFamilies(families), expected);
+        // One family alone: the first the cut keeps.
+        QCOMPARE(vcl::TApplication::InstalledFamily(families), expected.first());
     }
 
-    // The forms' font is the face its full list gives.
+    // The forms' font is the face its full list gives, named alone so that
+    // Qt looks for fallback faces only for a glyph that face lacks.
     void defaultFontFaceUnchanged() {
         QFont full;
         full.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
@@ -48,6 +52,7 @@ private slots:
         QCOMPARE(chosen.family(), fromFull.family());
         QCOMPARE(chosen.styleName(), fromFull.styleName());
         QCOMPARE(chosen.pixelSize(), 11);
+        QCOMPARE(vcl::TApplication::DefaultFont().families(), QStringList{fromFull.family()});
     }
 };
 

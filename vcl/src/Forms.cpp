@@ -217,8 +217,8 @@ void TApplication::ShowException(const std::string& message) noexcept {
 QFont TApplication::DefaultFont() {
     static const QFont font = [] {
         QFont f;
-        f.setFamilies(InstalledFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
-                                         QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")}));
+        f.setFamily(InstalledFamily({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
+                                     QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")}));
         f.setPixelSize(11);  // 8 points at 96 dpi
         f.setStyleHint(QFont::SansSerif);
         // The forms were laid out for a bitmap face about 5% narrower than its
@@ -238,6 +238,11 @@ QStringList TApplication::InstalledFamilies(const QStringList& families) {
     for (const QString& family : families)
         if (known.contains(family, Qt::CaseInsensitive)) installed << family;
     return installed.isEmpty() ? families : installed;
+}
+
+QString TApplication::InstalledFamily(const QStringList& families) {
+    const QStringList installed = InstalledFamilies(families);
+    return installed.isEmpty() ? QString() : installed.first();
 }
 
 }  // namespace vcl

@@ -120,6 +120,12 @@ public:
     // tries the next family: at start-up that costs more than the rest of
     // the font matching together.
     static QStringList InstalledFamilies(const QStringList& families);
+    // The first installed family of the list (the list's first when none
+    // is): what Qt would pick from the whole list. A font naming one family
+    // has Qt look for fallback faces only when a glyph is missing; a list
+    // makes it sort the fallbacks through fontconfig for every font and style
+    // it loads.
+    static QString InstalledFamily(const QStringList& families);
 
 private:
     std::unique_ptr<QApplication> qt_;
