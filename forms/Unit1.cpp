@@ -28,7 +28,6 @@ TForm1::TForm1(TComponent* owner) : TForm(owner, QStringLiteral("Form1"), bsSing
     Widget()->setPalette(palette);
 
     CreateControls();
-    CreateHelpNotes();
     ArrangeStacking();
     SetTabOrder({RadioButton1, RadioButton2, RadioButton3, RadioButton4, ComboBox1, ComboBox3, Edit1, Edit3,
                  Button1, CheckBox1, Button2, ComboBox2});
@@ -119,8 +118,8 @@ void TForm1::CreateControls() {
             b->SetCaption(engine::kDiscSets[static_cast<size_t>(i)].caption);
         }
         RadioButton1->SetChecked(true);
-        Memo8 = Make<TMemo>(GroupBox1, "Memo8");
-        Memo9 = Make<TMemo>(GroupBox1, "Memo9");
+        Memo8 = MakeNote(GroupBox1, "Memo8");
+        Memo9 = MakeNote(GroupBox1, "Memo9");
     }
 
     GroupBox2 = Make<TGroupBox>(nullptr, "GroupBox2");
@@ -145,8 +144,8 @@ void TForm1::CreateControls() {
         for (const engine::AudioRow& row : engine::kAudioRows) rows << QString::fromLatin1(row.item);
         ComboBox3->SetItems(rows);
         ComboBox3->SetDropDownCount(4);
-        Memo1 = Make<TMemo>(GroupBox2, "Memo1");
-        Memo12 = Make<TMemo>(GroupBox2, "Memo12");
+        Memo1 = MakeNote(GroupBox2, "Memo1");
+        Memo12 = MakeNote(GroupBox2, "Memo12");
     }
 
     Edit1 = Make<TEdit>(nullptr, "Edit1");
@@ -186,10 +185,10 @@ void TForm1::CreateControls() {
         Edit3->SetText("0");
         Edit3->SetMaxLength(4);
         Edit3->SetEnabled(false);
-        Memo5 = Make<TMemo>(GroupBox3, "Memo5");
-        Memo6 = Make<TMemo>(GroupBox3, "Memo6");
-        Memo13 = Make<TMemo>(GroupBox3, "Memo13");
-        Memo16 = Make<TMemo>(GroupBox3, "Memo16");
+        Memo5 = MakeNote(GroupBox3, "Memo5");
+        Memo6 = MakeNote(GroupBox3, "Memo6");
+        Memo13 = MakeNote(GroupBox3, "Memo13");
+        Memo16 = MakeNote(GroupBox3, "Memo16");
         UpDown2 = Make<TUpDown>(GroupBox3, "UpDown2");
         UpDown2->SetBounds(201, 64, 15, 21);
         UpDown2->SetRange(0, 10000);
@@ -209,8 +208,8 @@ void TForm1::CreateControls() {
     Button2->SetBounds(336, 296, 35, 25);
     Button2->SetCaption("Info");
 
-    Memo3 = Make<TMemo>(nullptr, "Memo3");
-    Memo4 = Make<TMemo>(nullptr, "Memo4");
+    Memo3 = MakeNote(nullptr, "Memo3");
+    Memo4 = MakeNote(nullptr, "Memo4");
 
     StatusBar1 = Make<TStatusBar>(nullptr, "StatusBar1");
     StatusBar1->SetBounds(0, 393, 379, 19);
@@ -224,13 +223,13 @@ void TForm1::CreateControls() {
         StatusBar1->SetPanels({{340, QStringLiteral("E-Mail : velorata@example.org")}, {50, QStringLiteral("v1.1")}});
     }
 
-    Memo7 = Make<TMemo>(nullptr, "Memo7");
+    Memo7 = MakeNote(nullptr, "Memo7");
 
     ComboBox2 = Make<TComboBox>(nullptr, "ComboBox2");
     ComboBox2->SetBounds(64, 72, 81, 21);
     ComboBox2->SetItems({QStringLiteral("Italiano"), QStringLiteral("Inglese")});
 
-    Memo2 = Make<TMemo>(nullptr, "Memo2");
+    Memo2 = MakeNote(nullptr, "Memo2");
 
     UpDown1 = Make<TUpDown>(nullptr, "UpDown1");
     UpDown1->SetBounds(361, 64, 15, 21);
@@ -238,10 +237,10 @@ void TForm1::CreateControls() {
     UpDown1->SetPosition(90);
     UpDown1->SetAssociate(Edit1);
 
-    Memo10 = Make<TMemo>(nullptr, "Memo10");
-    Memo11 = Make<TMemo>(nullptr, "Memo11");
-    Memo14 = Make<TMemo>(nullptr, "Memo14");
-    Memo15 = Make<TMemo>(nullptr, "Memo15");
+    Memo10 = MakeNote(nullptr, "Memo10");
+    Memo11 = MakeNote(nullptr, "Memo11");
+    Memo14 = MakeNote(nullptr, "Memo14");
+    Memo15 = MakeNote(nullptr, "Memo15");
 }
 
 void TForm1::WireEvents() {

@@ -5,6 +5,10 @@
 
 #include <velorata/engine.h>
 
+#include <QStringList>
+
+#include <string_view>
+
 namespace velorata {
 
 using namespace vcl;
@@ -125,7 +129,9 @@ public:
 private:
     void CreateControls();
     void WireEvents();
-    void CreateHelpNotes();
+    // A help note, designed from its row of the note table; its editor is
+    // made when it first shows.
+    TMemo* MakeNote(TControl* parent, const char* name);
     engine::Registers Registers();
     int CheckedDisc() const;
 
@@ -141,5 +147,26 @@ private:
 };
 
 extern TForm1* Form1;
+
+// The design of a help note: which control it explains in which language, its
+// place and its lines. Readable without the window, and without the note's
+// editor, which the window makes only when the note first shows.
+struct HelpNote {
+    const char* note;     // the memo's name
+    const char* control;  // the control whose press in help mode shows it
+    int language;         // language index: 0 Italian, 1 English
+    int left, top, width, height;  // in the memo's parent, 96-dpi pixels
+    const char* lines[8];  // one per line, blanks included; the rest null
+    bool readOnly;
+    bool tabStop;
+    bool dragsItself;  // a left press on it starts a drag of it
+
+    QStringList Lines() const;
+};
+
+// The sixteen notes' rows; nullptr for a name that is no note.
+const HelpNote* FindHelpNote(std::string_view note);
+// The note of a control in a language; nullptr when it has none.
+const HelpNote* HelpNoteOf(std::string_view control, int language);
 
 }  // namespace velorata

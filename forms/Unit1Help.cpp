@@ -2,6 +2,8 @@
 // pointer; while they carry it, a press on one of eight controls shows its
 // note in the current language and the release hides it again. The state
 // lives only in the cursor kinds, tested on Edit1 (or on the control itself).
+// The notes' texts and places are one table; each note's editor is made when
+// the note first shows.
 #include "Unit1.h"
 
 #include <QPalette>
@@ -10,93 +12,100 @@ namespace velorata {
 
 namespace {
 
-struct NoteDesign {
-    int left, top, width, height;
-    QStringList lines;
-    bool readOnly;
-    bool tabStop;
-    bool dragsItself;
+// Each control's Italian note, then its English one.
+const HelpNote kHelpNotes[] = {
+    // Edit1, the film length.
+    {"Memo3", "Edit1", 0, 208, 32, 137, 33, {"Inserire qui la durata ", "del filmato video in \"minuti\"."},
+     true, true, true},
+    {"Memo11", "Edit1", 1, 208, 32, 137, 33, {"Insert here the video length ", "(in minutes)."}, true, true, false},
+    // CheckBox1, the disk-space function.
+    {"Memo4", "CheckBox1", 0, 8, 32, 169, 97,
+     {"Selezionare questa funzione", "se si vuole calcolare la grandezza",
+      "del filmato video di uscita in \"Mb\".", "Funzioni necessarie.....", "   --- Audio: formato, velocita'.",
+      "   --- Lunghezza del video (minuti).", "   --- Data Rate (Kilobits/s)."},
+     true, true, true},
+    {"Memo10", "CheckBox1", 1, 8, 32, 169, 97,
+     {"Select this function if you want to ", "estimate the size (in Megabytes) ", "of the output video.",
+      "needed functions...", "--- Audio: format, rate", "--- video length (minutes)", "--- Data Rate (Kilobits/s)."},
+     false, false, false},
+    // Label16, the language choice.
+    {"Memo14", "Label16", 0, 8, 32, 161, 41, {"Seleziona la lingua desiderata.", "\"Italiano\" o \"Inglese\"."},
+     true, true, false},
+    {"Memo15", "Label16", 1, 8, 32, 153, 33, {"Select desired language.", "\"Italian\" or \"English\"."}, true,
+     true, false},
+    // GroupBox2, the audio group.
+    {"Memo1", "GroupBox2", 0, 72, 8, 185, 41,
+     {"Selezionare il formato audio che", "che si desidera utilizzare per il calcolo",
+      "del BitRate e/o del Spazio su disco."},
+     true, true, true},
+    {"Memo12", "GroupBox2", 1, 72, 8, 185, 49,
+     {"Select audio rate you are interested ", "to use to calculate Bitrate and/or ", "disk space."}, true, true,
+     false},
+    // GroupBox1, the disc choice.
+    {"Memo8", "GroupBox1", 0, 40, 8, 193, 33,
+     {"Scegliere su quanti CD si e' deciso", "di decodificare il filmato video DVD."}, true, false, false},
+    {"Memo9", "GroupBox1", 1, 40, 8, 185, 41,
+     {"Select the number of CD you are ", "planning to use for the storage of ", "the Avi file."}, false, false,
+     false},
+    // Label5, the bit-rate result.
+    {"Memo7", "Label5", 0, 160, 192, 169, 57,
+     {"Visualizza il BitRate calcolato", "dalla scelta dell'audio, durata ", "del filmato video (min.) e dal",
+      "numero di CD selezionati.", "."},
+     true, false, false},
+    {"Memo2", "Label5", 1, 160, 192, 169, 41,
+     {"Visualize the estimated Bitrate ", "using \"Audio\" and \"Video lenght\"", "and \"number of CD options\"."},
+     true, false, false},
+    // Edit3, the data rate.
+    {"Memo5", "Edit3", 0, 24, 8, 201, 81,
+     {"Inserire i Data Rate (Kilobits/s)", "per calcolare la grandezza del filmato",
+      "video di uscita in \"Mb\".", "Funzioni necessarie.....", "   --- Audio: formato, velocita'.",
+      "   --- Lunghezza del video (minuti).", "   "},
+     true, true, true},
+    {"Memo16", "Edit3", 1, 24, 8, 201, 81,
+     {"Insert Data Rates (Kilobits/s) to calculate", "the size (in Megabytes) of the output Avi ", "file.",
+      "Needed functions ...", "--- Audio: format, rate.", "--- video length (minutes)."},
+     true, true, false},
+    // Label9, the disk-space result.
+    {"Memo6", "Label9", 0, 160, 0, 169, 57,
+     {"Visualizza la grandezza del file", "(Mb) ottenuto dagli inserimenti",
+      "della durata del filmato video (min.),", "dell' audio e del DataRate."},
+     true, false, false},
+    {"Memo13", "Label9", 1, 160, 0, 177, 49,
+     {"Visualize the file size using \"Audio\", ", "\"Video lenght\", \"Data Rate\" and ", "\"Bitrate\" options."},
+     true, true, false},
 };
 
-void Design(TMemo* memo, const NoteDesign& d) {
+}  // namespace
+
+QStringList HelpNote::Lines() const {
+    QStringList result;
+    for (const char* line : lines)
+        if (line) result << QString::fromLatin1(line);
+    return result;
+}
+
+const HelpNote* FindHelpNote(std::string_view note) {
+    for (const HelpNote& n : kHelpNotes)
+        if (note == n.note) return &n;
+    return nullptr;
+}
+
+const HelpNote* HelpNoteOf(std::string_view control, int language) {
+    for (const HelpNote& n : kHelpNotes)
+        if (control == n.control && language == n.language) return &n;
+    return nullptr;
+}
+
+TMemo* TForm1::MakeNote(TControl* parent, const char* name) {
+    TMemo* memo = Make<TMemo>(parent, name, TMemoEditor::MadeWhenShown);
+    const HelpNote& d = *FindHelpNote(name);
     memo->SetBounds(d.left, d.top, d.width, d.height);
-    memo->SetLines(d.lines);
+    memo->SetLines(d.Lines());
     memo->SetReadOnly(d.readOnly);
     memo->SetTabStop(d.tabStop);
     memo->SetBackground(memo->Widget()->palette().color(QPalette::ToolTipBase));
     if (d.dragsItself) memo->DragMode = TDragMode::dmAutomatic;
-    memo->Hide();
-}
-
-}  // namespace
-
-void TForm1::CreateHelpNotes() {
-    const QString q = QStringLiteral("\"");
-    // Edit1, the film length.
-    Design(Memo3, {208, 32, 137, 33, {"Inserire qui la durata ", "del filmato video in " + q + "minuti" + q + "."},
-                   true, true, true});
-    Design(Memo11, {208, 32, 137, 33, {"Insert here the video length ", "(in minutes)."}, true, true, false});
-    // CheckBox1, the disk-space function.
-    Design(Memo4, {8, 32, 169, 97,
-                   {"Selezionare questa funzione", "se si vuole calcolare la grandezza",
-                    "del filmato video di uscita in " + q + "Mb" + q + ".", "Funzioni necessarie.....",
-                    "   --- Audio: formato, velocita'.", "   --- Lunghezza del video (minuti).",
-                    "   --- Data Rate (Kilobits/s)."},
-                   true, true, true});
-    Design(Memo10, {8, 32, 169, 97,
-                    {"Select this function if you want to ", "estimate the size (in Megabytes) ",
-                     "of the output video.", "needed functions...", "--- Audio: format, rate",
-                     "--- video length (minutes)", "--- Data Rate (Kilobits/s)."},
-                    false, false, false});
-    // Label16, the language choice.
-    Design(Memo14, {8, 32, 161, 41,
-                    {"Seleziona la lingua desiderata.", q + "Italiano" + q + " o " + q + "Inglese" + q + "."},
-                    true, true, false});
-    Design(Memo15, {8, 32, 153, 33,
-                    {"Select desired language.", q + "Italian" + q + " or " + q + "English" + q + "."},
-                    true, true, false});
-    // GroupBox2, the audio group.
-    Design(Memo1, {72, 8, 185, 41,
-                   {"Selezionare il formato audio che", "che si desidera utilizzare per il calcolo",
-                    "del BitRate e/o del Spazio su disco."},
-                   true, true, true});
-    Design(Memo12, {72, 8, 185, 49,
-                    {"Select audio rate you are interested ", "to use to calculate Bitrate and/or ", "disk space."},
-                    true, true, false});
-    // GroupBox1, the disc choice.
-    Design(Memo8, {40, 8, 193, 33, {"Scegliere su quanti CD si e' deciso", "di decodificare il filmato video DVD."},
-                   true, false, false});
-    Design(Memo9, {40, 8, 185, 41,
-                   {"Select the number of CD you are ", "planning to use for the storage of ", "the Avi file."},
-                   false, false, false});
-    // Label5, the bit-rate result.
-    Design(Memo7, {160, 192, 169, 57,
-                   {"Visualizza il BitRate calcolato", "dalla scelta dell'audio, durata ",
-                    "del filmato video (min.) e dal", "numero di CD selezionati.", "."},
-                   true, false, false});
-    Design(Memo2, {160, 192, 169, 41,
-                   {"Visualize the estimated Bitrate ", "using " + q + "Audio" + q + " and " + q + "Video lenght" + q,
-                    "and " + q + "number of CD options" + q + "."},
-                   true, false, false});
-    // Edit3, the data rate.
-    Design(Memo5, {24, 8, 201, 81,
-                   {"Inserire i Data Rate (Kilobits/s)", "per calcolare la grandezza del filmato",
-                    "video di uscita in " + q + "Mb" + q + ".", "Funzioni necessarie.....",
-                    "   --- Audio: formato, velocita'.", "   --- Lunghezza del video (minuti).", "   "},
-                   true, true, true});
-    Design(Memo16, {24, 8, 201, 81,
-                    {"Insert Data Rates (Kilobits/s) to calculate", "the size (in Megabytes) of the output Avi ",
-                     "file.", "Needed functions ...", "--- Audio: format, rate.", "--- video length (minutes)."},
-                    true, true, false});
-    // Label9, the disk-space result.
-    Design(Memo6, {160, 0, 169, 57,
-                   {"Visualizza la grandezza del file", "(Mb) ottenuto dagli inserimenti",
-                    "della durata del filmato video (min.),", "dell' audio e del DataRate."},
-                   true, false, false});
-    Design(Memo13, {160, 0, 177, 49,
-                    {"Visualize the file size using " + q + "Audio" + q + ", ",
-                     q + "Video lenght" + q + ", " + q + "Data Rate" + q + " and ", q + "Bitrate" + q + " options."},
-                    true, true, false});
+    return memo;
 }
 
 // ------------------------------------------------------------------ help mode on and off

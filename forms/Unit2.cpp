@@ -113,7 +113,7 @@ TForm2::TForm2(TComponent* owner) : TForm(owner, QStringLiteral("Form2"), bsTool
     Image1 = Make<TImage>(nullptr, "Image1");
     Image1->SetBounds(0, 0, 257, 33);
     Image1->SetPicture(pictures::source(pictures::Picture::InfoBanner));
-    Memo1 = Make<TMemo>(nullptr, "Memo1");
+    Memo1 = Make<TMemo>(nullptr, "Memo1", TMemoEditor::MadeWithForm);
     DesignAboutMemo(Memo1, ItalianText(), false, false);
     Button1 = Make<TButton>(nullptr, "Button1");
     Button1->SetBounds(88, 296, 75, 25);
@@ -126,7 +126,7 @@ TForm2::TForm2(TComponent* owner) : TForm(owner, QStringLiteral("Form2"), bsTool
     Bevel2->SetBounds(0, 0, 257, 327);
     Bevel3 = Make<TBevel>(nullptr, "Bevel3");
     Bevel3->SetBounds(0, 0, 257, 33);
-    Memo2 = Make<TMemo>(nullptr, "Memo2");
+    Memo2 = Make<TMemo>(nullptr, "Memo2", TMemoEditor::MadeWithForm);
     DesignAboutMemo(Memo2, EnglishText(), true, true);
 
     ArrangeStacking();

@@ -365,12 +365,14 @@ private slots:
         auto started = Start(language, diskSpace);
         uitest::Window& w = *started;
         ClickHelpMark(w);
-        auto* memo = w.find<QPlainTextEdit>(note.toLatin1().constData());
-        QVERIFY(memo);
 
         uitest::HeldButton press(Find(w, control), spot, Qt::LeftButton);
         QCOMPARE(press.pressedControl(), control);
+        // A note's editor is made when the note first shows.
+        auto* memo = w.find<QPlainTextEdit>(note.toLatin1().constData());
+        QVERIFY(memo);
         QCOMPARE(VisibleNotes(w), QStringList{note});
+        QCOMPARE(QString::fromLatin1(velorata::HelpNoteOf(control.toStdString(), language)->note), note);
         QCOMPARE(w->FindControl(note.toStdString())->Cursor(), noteCursor);
         QCOMPARE(memo->toPlainText().split('\n'), lines);
         QCOMPARE(memo->parentWidget()->objectName(), parent);
@@ -390,6 +392,22 @@ private slots:
         press.release();
         QVERIFY(VisibleNotes(w).isEmpty());
         QVERIFY(w->ComboBox2->Visible());
+    }
+
+    // A note's editor is made only when the note first shows (and Memo5's
+    // when the question mark gives it the help pointer); until then the note
+    // holds its lines all the same.
+    void noteEditorsMadeOnFirstShow() {
+        uitest::Window w;
+        QVERIFY(w->Widget()->findChildren<QPlainTextEdit*>().isEmpty());
+        QCOMPARE(w->Memo3->Lines(), velorata::FindHelpNote("Memo3")->Lines());
+        ClickHelpMark(w);
+        uitest::HeldButton press(w.find("Edit1"), QPoint(), Qt::LeftButton);
+        QStringList made;
+        for (const QPlainTextEdit* editor : w->Widget()->findChildren<QPlainTextEdit*>()) made << editor->objectName();
+        made.sort();
+        QCOMPARE(made, (QStringList{"Memo3", "Memo5"}));
+        QCOMPARE(w->Memo3->Lines(), velorata::FindHelpNote("Memo3")->Lines());
     }
 
     void pressWithHelpModeOffShowsNothing_data() {

@@ -100,6 +100,16 @@ void LayEnglishMarker(const QDir& dir) {
     if (marker.open(QIODevice::WriteOnly)) marker.write("1", 1);
 }
 
+// Where an about text differs from the expected lines; empty when it does not.
+QString LinesDiffer(const QStringList& actual, const QStringList& expected) {
+    if (actual.size() != expected.size()) return QStringLiteral("%1 lines, not %2").arg(actual.size()).arg(expected.size());
+    for (int i = 0; i < expected.size(); ++i) {
+        const bool ok = expected[i].isNull() ? !actual[i].trimmed().isEmpty() : actual[i] == expected[i];
+        if (!ok) return QStringLiteral("line %1: \"%2\"").arg(i + 1).arg(actual[i]);
+    }
+    return {};
+}
+
 // What a test saw of the dialog while it was open.
 struct Seen {
     QPointer<QWidget> dialog;
@@ -203,11 +213,8 @@ private slots:
         QVERIFY(seen.otherMemoHidden);
         QCOMPARE(seen.wrap, wordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
         QCOMPARE(seen.scrollPosition, 0);
-        QCOMPARE(seen.lines.size(), lines.size());
-        for (int i = 0; i < lines.size(); ++i) {
-            if (lines[i].isNull()) QVERIFY2(!seen.lines[i].trimmed().isEmpty(), qPrintable(QString::number(i + 1)));
-            else QCOMPARE(seen.lines[i], lines[i]);
-        }
+        const QString linesFault = LinesDiffer(seen.lines, lines);
+        QVERIFY2(linesFault.isEmpty(), qPrintable(linesFault));
         QVERIFY(seen.survivedKeys);
         QVERIFY(seen.mainWindowStayed);
         QVERIFY(seen.closedByAction);
@@ -262,6 +269,12 @@ private slots:
         QVERIFY(!form.Widget()->isVisible());
         QCOMPARE(form.Memo1->Visible(), !english);
         QCOMPARE(form.Memo2->Visible(), english);
+        // Never shown, it never makes its memos' editors; their texts stay.
+        QVERIFY(form.Widget()->findChildren<QPlainTextEdit*>().isEmpty());
+        for (const auto& [memo, lines] : {std::pair(form.Memo1, ItalianLines()), std::pair(form.Memo2, EnglishLines())}) {
+            const QString fault = LinesDiffer(memo->Lines(), lines);
+            QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        }
         QCOMPARE(form.Bevel3->Height(), 35);
         QCOMPARE(form.Widget()->objectName(), QStringLiteral("Form2"));
     }

@@ -292,6 +292,8 @@ private slots:
         uitest::Window w;
         TControl* control = w->FindControl(name.toStdString());
         QVERIFY(control);
+        // A help note's editor is made when the note first shows: make it.
+        if (auto* memo = dynamic_cast<TMemo*>(control)) memo->HandleNeeded();
         QWidget* widget = w.find<QWidget>(qPrintable(name));
         QCOMPARE(widget, control->Widget());
         QVERIFY(IsKind(control, kind));
@@ -313,7 +315,10 @@ private slots:
     }
 
     // Windowed controls lie above graphic ones of the same parent, and within
-    // each kind a later control lies above an earlier one.
+    // each kind a later control lies above an earlier one. The help notes'
+    // editors, made when the notes first show (here all at once, last note
+    // first), take exactly their notes' places: among their siblings and in
+    // the focus chain.
     void stacking() {
         uitest::Window w;
         QMap<QString, QStringList> graphic, windowed;
@@ -321,24 +326,40 @@ private slots:
             const QString parent = item.parent ? QString::fromLatin1(item.parent) : QStringLiteral("Form1");
             (IsWindowed(item.kind) ? windowed : graphic)[parent] << QString::fromLatin1(item.name);
         }
-        for (const QString& parent : {QStringLiteral("Form1"), QStringLiteral("GroupBox1"), QStringLiteral("GroupBox2"),
-                                      QStringLiteral("GroupBox3")}) {
-            QWidget* p = parent == QLatin1String("Form1") ? w->Widget() : w.find<QWidget>(qPrintable(parent));
-            QStringList actual;  // bottom to top
-            for (QObject* child : p->children())
-                if (child->isWidgetType() && w->FindControl(child->objectName().toStdString()))
-                    actual << child->objectName();
-            QCOMPARE(actual, graphic[parent] + windowed[parent]);
-        }
-        const auto above = [&](const char* upper, const char* lower) {
-            const QObjectList siblings = w.find<QWidget>(upper)->parentWidget()->children();
-            return siblings.indexOf(w.find<QWidget>(upper)) > siblings.indexOf(w.find<QWidget>(lower));
+        const auto focusChain = [&] {
+            QStringList names;
+            QWidget* window = w->Widget();
+            for (QWidget* x = window->nextInFocusChain(); x != window; x = x->nextInFocusChain())
+                if (w->FindControl(x->objectName().toStdString())) names << x->objectName();
+            return names;
         };
-        QVERIFY(above("ComboBox2", "Memo4"));
-        QVERIFY(above("UpDown2", "Memo5"));
-        QVERIFY(above("UpDown2", "Memo16"));
-        QVERIFY(above("Memo4", "CheckBox1"));
-        QVERIFY(above("Label5", "Bevel1"));
+        const QStringList chainAtStart = focusChain();
+        for (bool editorsMade : {false, true}) {
+            if (editorsMade) {
+                for (auto c = w->Controls().rbegin(); c != w->Controls().rend(); ++c)
+                    if (auto* memo = dynamic_cast<TMemo*>(c->get())) memo->HandleNeeded();
+                QVERIFY(w.find<QPlainTextEdit>("Memo4"));
+                QCOMPARE(focusChain(), chainAtStart);
+            }
+            for (const QString& parent : {QStringLiteral("Form1"), QStringLiteral("GroupBox1"),
+                                          QStringLiteral("GroupBox2"), QStringLiteral("GroupBox3")}) {
+                QWidget* p = parent == QLatin1String("Form1") ? w->Widget() : w.find<QWidget>(qPrintable(parent));
+                QStringList actual;  // bottom to top
+                for (QObject* child : p->children())
+                    if (child->isWidgetType() && w->FindControl(child->objectName().toStdString()))
+                        actual << child->objectName();
+                QCOMPARE(actual, graphic[parent] + windowed[parent]);
+            }
+            const auto above = [&](const char* upper, const char* lower) {
+                const QObjectList siblings = w.find<QWidget>(upper)->parentWidget()->children();
+                return siblings.indexOf(w.find<QWidget>(upper)) > siblings.indexOf(w.find<QWidget>(lower));
+            };
+            QVERIFY(above("ComboBox2", "Memo4"));
+            QVERIFY(above("UpDown2", "Memo5"));
+            QVERIFY(above("UpDown2", "Memo16"));
+            QVERIFY(above("Memo4", "CheckBox1"));
+            QVERIFY(above("Label5", "Bevel1"));
+        }
     }
 
     // ------------------------------------------------------------ the film length

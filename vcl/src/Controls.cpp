@@ -159,6 +159,7 @@ void TControl::SetHeight(int height) { widget_->resize(widget_->width(), height)
 
 void TControl::SetVisible(bool visible) {
     visible_ = visible;
+    if (visible) WidgetNeeded();
     widget_->setVisible(visible);
 }
 
@@ -169,6 +170,27 @@ void TControl::SetEnabled(bool enabled) {
 
 void TControl::SetCursor(int kind) {
     cursor_ = kind;
+    WidgetNeeded();
+    ApplyCursor();
+}
+
+void TControl::ReplaceWidget(QWidget* replacement) {
+    QWidget* old = widget_;
+    replacement->setObjectName(old->objectName());
+    replacement->setProperty(kControlProperty, old->property(kControlProperty));
+    old->setProperty(kControlProperty, QVariant());
+    replacement->setGeometry(old->geometry());
+    replacement->setFocusPolicy(old->focusPolicy());
+    if (old->testAttribute(Qt::WA_SetPalette)) replacement->setPalette(old->palette());
+    if (old->testAttribute(Qt::WA_SetFont)) replacement->setFont(old->font());
+    if (!enabled_) replacement->setEnabled(false);
+    // Right below the old widget and right after it in the focus chain: once
+    // it is gone, exactly its place.
+    replacement->stackUnder(old);
+    QWidget::setTabOrder(old, replacement);
+    widget_ = replacement;
+    delete old;
+    replacement->setVisible(visible_);
     ApplyCursor();
 }
 
@@ -493,10 +515,18 @@ void TButton::SetCaption(const std::string& c) { static_cast<QPushButton*>(Widge
 
 // ------------------------------------------------------------------ TMemo
 
-TMemo::TMemo(QWidget* parent, const QString& name)
-    : TControl(MakeWidget<detail::Bridged<QPlainTextEdit>>(parent), name, true) {
-    auto* w = static_cast<detail::Bridged<QPlainTextEdit>*>(Widget());
-    Bridge(w, this);
+namespace {
+
+QWidget* NewMemoWidget(QWidget* parent, TMemoEditor making) {
+    if (making != TMemoEditor::MadeNow) {
+        auto* placeholder = new QWidget(parent);
+        // The editor's own policy, so that the placeholder holds its place in
+        // the focus chain.
+        placeholder->setFocusPolicy(Qt::StrongFocus);
+        if (making == TMemoEditor::MadeWhenShown) placeholder->hide();
+        return placeholder;
+    }
+    auto* w = new detail::Bridged<QPlainTextEdit>(parent);
     w->setFrameShape(QFrame::NoFrame);
     w->setContextMenuPolicy(Qt::NoContextMenu);
     w->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -505,41 +535,94 @@ TMemo::TMemo(QWidget* parent, const QString& name)
     w->setWordWrapMode(QTextOption::WordWrap);
     w->document()->setDocumentMargin(1);
     w->viewport()->setMouseTracking(true);
+    return w;
+}
+
+}  // namespace
+
+TMemo::TMemo(QWidget* parent, const QString& name, TMemoEditor making)
+    : TControl(NewMemoWidget(parent, making), name, true), making_(making), made_(making == TMemoEditor::MadeNow) {
+    if (made_) Bridge(static_cast<detail::Bridged<QPlainTextEdit>*>(Widget()), this);
+    else if (making == TMemoEditor::MadeWhenShown) SetVisible(false);
     ApplyCursor();
 }
 
+void TMemo::HandleNeeded() {
+    if (made_) return;
+    made_ = true;
+    auto* editor = static_cast<detail::Bridged<QPlainTextEdit>*>(NewMemoWidget(Widget()->parentWidget(),
+                                                                              TMemoEditor::MadeNow));
+    Bridge(editor, this);
+    ReplaceWidget(editor);
+    Apply();
+}
+
+void TMemo::WidgetNeeded() {
+    if (making_ == TMemoEditor::MadeWhenShown || Widget()->window()->isVisible()) HandleNeeded();
+}
+
+void TMemo::FormShowing() {
+    if (making_ == TMemoEditor::MadeWithForm || Visible()) HandleNeeded();
+}
+
+// The settings kept so far, onto the editor.
+void TMemo::Apply() {
+    auto* w = static_cast<QPlainTextEdit*>(Widget());
+    w->setReadOnly(readOnly_);
+    w->setLineWrapMode(wordWrap_ ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    w->setVerticalScrollBarPolicy(verticalScrollBar_ ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    if (background_.isValid()) {
+        QPalette p = w->palette();
+        p.setColor(QPalette::Base, background_);
+        w->setPalette(p);
+    }
+    if (!lines_.isEmpty()) w->setPlainText(lines_.join(QLatin1Char('\n')));
+    ApplyCursor();  // Qt resets the viewport's pointer when read-only changes
+}
+
 QWidget* TMemo::CursorWidget() const {
+    if (!made_) return nullptr;
     auto* w = static_cast<QPlainTextEdit*>(Widget());
     return w ? w->viewport() : nullptr;
 }
 
 void TMemo::SetLines(const QStringList& lines) {
-    static_cast<QPlainTextEdit*>(Widget())->setPlainText(lines.join(QLatin1Char('\n')));
+    lines_ = lines;
+    if (made_) static_cast<QPlainTextEdit*>(Widget())->setPlainText(lines.join(QLatin1Char('\n')));
 }
 
+// The editor's text once made: a memo that is not read-only takes typing.
 QStringList TMemo::Lines() const {
+    if (!made_) return lines_;
     return static_cast<QPlainTextEdit*>(Widget())->toPlainText().split(QLatin1Char('\n'));
 }
 
 void TMemo::SetReadOnly(bool readOnly) {
-    auto* w = static_cast<QPlainTextEdit*>(Widget());
-    w->setReadOnly(readOnly);
+    readOnly_ = readOnly;
+    if (!made_) return;
+    static_cast<QPlainTextEdit*>(Widget())->setReadOnly(readOnly);
     ApplyCursor();  // Qt resets the viewport's pointer when read-only changes
 }
 
 void TMemo::SetWordWrap(bool wrap) {
-    static_cast<QPlainTextEdit*>(Widget())->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth
-                                                                  : QPlainTextEdit::NoWrap);
+    wordWrap_ = wrap;
+    if (made_)
+        static_cast<QPlainTextEdit*>(Widget())->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth
+                                                                     : QPlainTextEdit::NoWrap);
 }
 
 void TMemo::SetTabStop(bool tabStop) { Widget()->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus); }
 
 void TMemo::SetVerticalScrollBar(bool always) {
-    static_cast<QPlainTextEdit*>(Widget())->setVerticalScrollBarPolicy(always ? Qt::ScrollBarAlwaysOn
-                                                                              : Qt::ScrollBarAlwaysOff);
+    verticalScrollBar_ = always;
+    if (made_)
+        static_cast<QPlainTextEdit*>(Widget())->setVerticalScrollBarPolicy(always ? Qt::ScrollBarAlwaysOn
+                                                                                  : Qt::ScrollBarAlwaysOff);
 }
 
 void TMemo::SetBackground(QColor color) {
+    background_ = color;
+    if (!made_) return;
     QPalette p = Widget()->palette();
     p.setColor(QPalette::Base, color);
     Widget()->setPalette(p);

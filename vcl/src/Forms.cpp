@@ -123,14 +123,20 @@ void TForm::CentreOnFirstShow() {
 }
 
 void TForm::Show() {
+    ControlsShowing();
     CentreOnFirstShow();
     window_->show();
+}
+
+void TForm::ControlsShowing() {
+    for (const auto& c : controls_) c->FormShowing();
 }
 
 void TForm::Close() { window_->close(); }
 
 int TForm::ShowModal() {
     window_->setResult(2);  // the close box ends the display with "cancel"
+    ControlsShowing();
     CentreOnFirstShow();
     const int result = window_->exec();
     return result == QDialog::Rejected ? 2 : result;

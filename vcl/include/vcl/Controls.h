@@ -105,7 +105,18 @@ public:
     void MouseReleased(QMouseEvent* event);
     void MouseMoved(QMouseEvent* event);
 
+    // Called by the form just before it shows its window.
+    virtual void FormShowing() {}
+
 protected:
+    // Called before the control is shown (SetVisible(true)) or takes a
+    // cursor kind: a control that makes its widget on demand makes it here.
+    virtual void WidgetNeeded() {}
+    // Puts a new widget in place of the control's widget, which it deletes:
+    // same name, bounds, enabled state, focus policy, palette and font set on
+    // it, place among its siblings and in the focus chain, visibility and
+    // cursor kind.
+    void ReplaceWidget(QWidget* replacement);
     void Fire(const TNotifyEvent& handler);
     // The widget whose pointer shape the cursor kind sets (a memo's viewport).
     virtual QWidget* CursorWidget() const { return widget_; }
@@ -218,9 +229,23 @@ public:
     void SetCaption(const std::string& caption);
 };
 
+// When a memo makes its editor, the Qt text widget behind it. A text widget
+// costs much more to make than any other control, and a hidden memo shows
+// nothing: until its editor is made, a bare placeholder widget holds the
+// memo's name, place, bounds and visibility, and the memo keeps its text and
+// settings.
+enum class TMemoEditor {
+    MadeNow,
+    // When its form is first shown: a form that is never shown never makes it.
+    MadeWithForm,
+    // When the memo is first shown, when its form is shown with the memo
+    // visible, or when a cursor kind is set on it. Starts hidden.
+    MadeWhenShown,
+};
+
 class TMemo : public TControl {
 public:
-    TMemo(QWidget* parent, const QString& name);
+    TMemo(QWidget* parent, const QString& name, TMemoEditor making = TMemoEditor::MadeNow);
     void SetLines(const QStringList& lines);
     QStringList Lines() const;
     void SetReadOnly(bool readOnly);
@@ -229,9 +254,27 @@ public:
     void SetVerticalScrollBar(bool always);
     void SetBackground(QColor color);
 
+    // Makes the editor now if it is not made yet.
+    void HandleNeeded();
+    bool HandleAllocated() const { return made_; }
+
+    void FormShowing() override;
+
 protected:
+    void WidgetNeeded() override;
     QWidget* CursorWidget() const override;
     Qt::CursorShape DefaultShape() const override { return Qt::IBeamCursor; }
+
+private:
+    void Apply();
+
+    TMemoEditor making_;
+    bool made_;
+    QStringList lines_;
+    bool readOnly_ = false;
+    bool wordWrap_ = true;
+    bool verticalScrollBar_ = false;
+    QColor background_;  // invalid: the palette's own
 };
 
 class TButton : public TControl {

@@ -57,9 +57,10 @@ public:
 protected:
     // Creates a control as a child of parent (the form's client area when
     // parent is null) and registers it; creation order sets the stacking.
-    template <class T>
-    T* Make(TControl* parent, const char* name) {
-        auto control = std::make_unique<T>(parent ? parent->Widget() : ClientArea(), QString::fromLatin1(name));
+    template <class T, class... Options>
+    T* Make(TControl* parent, const char* name, Options... options) {
+        auto control =
+            std::make_unique<T>(parent ? parent->Widget() : ClientArea(), QString::fromLatin1(name), options...);
         T* raw = control.get();
         controls_.push_back(std::move(control));
         return raw;
@@ -78,6 +79,7 @@ private:
     void Realign();
     void ApplyHeight();
     void CentreOnFirstShow();
+    void ControlsShowing();
 
     FormWindow* window_;
     std::vector<std::unique_ptr<TControl>> controls_;
