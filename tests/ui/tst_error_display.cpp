@@ -3,6 +3,7 @@
 #include "UiFixture.h"
 
 #include <QAbstractButton>
+#include <QFontDatabase>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QRadioButton>
@@ -22,6 +23,7 @@ private slots:
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QList<QAbstractButton*> buttons;
         QMessageBox::StandardButtons standard;
+        QFont font, titleFont;
         const bool shown = uitest::ExpectModal([&] { QTest::keyClicks(edit, "a"); }, [&](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);
             QVERIFY(box);
@@ -29,12 +31,21 @@ private slots:
             text = box->text();
             icon = box->icon();
             standard = box->standardButtons();
+            font = box->font();
+            titleFont = QApplication::font("QMdiSubWindowTitleBar");  // what it measures its title with
         });
         QVERIFY(shown);
         QCOMPARE(caption, QStringLiteral("Velorata  v1.1"));
         QCOMPARE(text, QStringLiteral("Invalid variant type conversion."));
         QCOMPARE(icon, QMessageBox::Critical);
         QCOMPARE(standard, QMessageBox::StandardButtons(QMessageBox::Ok));
+        // The platform's font, whole and also for its title, though the forms'
+        // font is the application's.
+        const QFont platform = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+        QCOMPARE(font, platform);
+        QCOMPARE(font.letterSpacing(), platform.letterSpacing());
+        QCOMPARE(titleFont, platform);
+        QCOMPARE(QApplication::font(), vcl::TApplication::DefaultFont());
         // The handler stopped at the conversion: the result keeps its text.
         QCOMPARE(w->Label5->Caption(), std::string("666"));
 

@@ -195,6 +195,19 @@ void TApplication::Initialize() {
     // The classic look the forms were laid out for.
     if (QStyle* style = QStyleFactory::create(QStringLiteral("Windows"))) QApplication::setStyle(style);
     QApplication::setPalette(QApplication::style()->standardPalette());
+    // Every form sets the forms' font on its window. As the application's
+    // font it is also the one of the text layouts Qt makes inside an editor
+    // before the editor takes its window's font, which would otherwise load
+    // the platform's face besides. The error display keeps the platform's,
+    // also where a message box measures its title for its width: with the
+    // font of that class name.
+    // (Setting the application's font drops those of class names: first.)
+    // Every property of it counts, or those it leaves unset (letter spacing)
+    // would come from the application's.
+    messageFont_ = QApplication::font();
+    messageFont_.setResolveMask(QFont::AllPropertiesResolved);
+    QApplication::setFont(DefaultFont());
+    QApplication::setFont(messageFont_, "QMdiSubWindowTitleBar");
 }
 
 // The title captions the error display. It is not Qt's application display
@@ -214,6 +227,7 @@ void TApplication::ShowException(const std::string& message) noexcept {
                         QString::fromStdString(message) + QLatin1Char('.'), QMessageBox::Ok,
                         QApplication::activeWindow());
         box.setObjectName(QStringLiteral("ErrorDisplay"));
+        box.setFont(messageFont_);
         box.exec();
     } catch (...) {
         // Nothing may escape into the event loop; the error has no other outlet.

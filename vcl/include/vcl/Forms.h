@@ -132,6 +132,7 @@ public:
 private:
     std::unique_ptr<QApplication> qt_;
     std::string title_;
+    QFont messageFont_;  // the platform's, for the error display
     TForm* mainForm_ = nullptr;
     std::vector<std::unique_ptr<TForm>> forms_;
 };
