@@ -37,6 +37,8 @@ TForm1::TForm1(TComponent* owner) : TForm(owner, QStringLiteral("Form1"), bsSing
     SetUpAccessibility();
 }
 
+// The controls of the caption set get their texts from the start-up language
+// choice, before the window is first shown.
 void TForm1::CreateControls() {
     using pictures::Picture;
 
@@ -46,7 +48,6 @@ void TForm1::CreateControls() {
 
     Label1 = Make<TLabel>(nullptr, "Label1");
     Label1->SetBounds(184, 72, 140, 13);
-    Label1->SetCaption("Lunghezza del video (minuti) :");
 
     Bevel1 = Make<TBevel>(nullptr, "Bevel1");
     Bevel1->SetBounds(280, 240, 65, 25);
@@ -100,7 +101,6 @@ void TForm1::CreateControls() {
 
     Label16 = Make<TLabel>(nullptr, "Label16");
     Label16->SetBounds(8, 80, 38, 13);
-    Label16->SetCaption("Lingua :");
 
     GroupBox1 = Make<TGroupBox>(nullptr, "GroupBox1");
     GroupBox1->SetBounds(8, 200, 233, 89);
@@ -124,14 +124,11 @@ void TForm1::CreateControls() {
 
     GroupBox2 = Make<TGroupBox>(nullptr, "GroupBox2");
     GroupBox2->SetBounds(8, 96, 361, 97);
-    GroupBox2->SetCaption("Audio");
     {
         Label3 = Make<TLabel>(GroupBox2, "Label3");
         Label3->SetBounds(64, 72, 72, 13);
-        Label3->SetCaption("Velocita' audio:");
         Label2 = Make<TLabel>(GroupBox2, "Label2");
         Label2->SetBounds(64, 40, 74, 13);
-        Label2->SetCaption("Formato Audio: ");
         Image2 = Make<TImage>(GroupBox2, "Image2");
         Image2->SetBounds(8, 24, 33, 33);
         Image2->SetPicture(pictures::source(Picture::Loudspeaker));
@@ -159,7 +156,6 @@ void TForm1::CreateControls() {
 
     GroupBox3 = Make<TGroupBox>(nullptr, "GroupBox3");
     GroupBox3->SetBounds(8, 280, 361, 97);
-    GroupBox3->SetCaption("Spazio su disco");
     {
         Image5 = Make<TImage>(GroupBox3, "Image5");
         Image5->SetBounds(8, 16, 33, 33);
@@ -170,7 +166,6 @@ void TForm1::CreateControls() {
         Label8->SetBounds(224, 24, 110, 13);
         Label8->SetFontColor(clNavy);
         Label8->SetFontStyle(false, true);
-        Label8->SetCaption("Spazio su HD/CD (MB)");
         Label9 = Make<TLabel>(GroupBox3, "Label9");
         Label9->SetBounds(272, 64, 8, 13);
         Label9->SetFontColor(clRed);
@@ -198,15 +193,12 @@ void TForm1::CreateControls() {
 
     Button1 = Make<TButton>(nullptr, "Button1");
     Button1->SetBounds(336, 328, 35, 25);
-    Button1->SetCaption("Esci");
 
     CheckBox1 = Make<TCheckBox>(nullptr, "CheckBox1");
     CheckBox1->SetBounds(8, 40, 201, 17);
-    CheckBox1->SetCaption("Attivare la funzione \"Spazio su disco\"");
 
     Button2 = Make<TButton>(nullptr, "Button2");
     Button2->SetBounds(336, 296, 35, 25);
-    Button2->SetCaption("Info");
 
     Memo3 = MakeNote(nullptr, "Memo3");
     Memo4 = MakeNote(nullptr, "Memo4");
