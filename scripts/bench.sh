@@ -4,8 +4,14 @@
 #     Qt Widgets window of the same size (the floor) measured in the same run,
 #     launches interleaved so that other load on the machine hits both alike;
 #   - key press in the length field to the new result painted;
+#   - the first press in help mode and the first Info click, each to its
+#     first frame (what the window makes only when first needed);
 #   - the engine's cost per computation;
-#   - velorata-calc, start to exit, against /bin/true started the same way.
+#   - velorata-calc, start to exit, against /bin/true started the same way;
+#   - when the shared floor folder ../shared/perf-floor is beside the project:
+#     instructions from exec to the first painted window (callgrind) and peak
+#     memory, against that floor's plain Qt window holding the controls shown
+#     at start in the same look, measured in the same run.
 # Every figure is a median of repeated runs. Programs run on a private virtual
 # X display (Xvfb, 96 dpi) in a scratch working directory.
 #
@@ -21,10 +27,21 @@ bash scripts/setup.sh
 build=build-bench
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELORATA_BUILD_TESTS=OFF \
     -DVELORATA_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" -j"$(nproc)" --target velorata bare_window launch_probe keystroke_bench engine_bench \
-    velorata-calc calc_launch \
-    >/dev/null
+cmake --build "$build" -j"$(nproc)" --target velorata bare_window launch_probe keystroke_bench first_use_bench \
+    engine_bench velorata-calc calc_launch >/dev/null
 build="$PWD/$build"
+
+floor_src="$PWD/../shared/perf-floor"
+floor=""
+if [ -f "$floor_src/floors.cpp" ]; then
+    floor="$build/floor"
+    if ! { cmake -S "$floor_src" -B "$floor" -G Ninja -DCMAKE_BUILD_TYPE=Release && cmake --build "$floor"; } \
+        >"$build/floor.log" 2>&1; then
+        echo "bench: the floor in $floor_src does not build:" >&2
+        tail -n 20 "$build/floor.log" >&2
+        exit 1
+    fi
+fi
 
 work="$(mktemp -d)"
 xvfb=""
@@ -83,6 +100,36 @@ done
 echo "bench: $keystrokes keystrokes ..." >&2
 "$build/bench/keystroke_bench" "$keystrokes" 2>>"$work/programs.log" >"$work/keys"
 
+echo "bench: first help press and Info click, $runs runs ..." >&2
+for _ in $(seq "$runs"); do
+    "$build/bench/first_use_bench" 2>>"$work/programs.log" >>"$work/first_use"
+done
+
+if [ -n "$floor" ]; then
+    echo "bench: against the floor: callgrind, then $runs interleaved launches ..." >&2
+    inventory=("$floor/floors" --inventory --no-hidden --classic)
+    # Instructions of the program's own process from exec to its first paint:
+    # a process it forks (D-Bus autolaunch, where no session bus runs) reports
+    # its own count, inherited from the parent at the fork, and is left out.
+    instructions() {
+        local out
+        out="$(LD_PRELOAD="$floor/libfirstpaint.so" FIRSTPAINT_SETTLE_MS=0 \
+            timeout 300 valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1)" || true
+        awk '/== Command: / { gsub(/=/, "", $1); pid = $1 }
+             /Collected : / { gsub(/=/, "", $1); if ($1 == pid) print $NF }' <<<"$out"
+    }
+    iv="$(instructions "$build/app/velorata")"
+    if_="$(instructions "${inventory[@]}")"
+    for _ in $(seq "$runs"); do
+        FIRSTPAINT_OUT="$work/floor_v" LD_PRELOAD="$floor/libfirstpaint.so" timeout 30 "$build/app/velorata" \
+            >/dev/null 2>>"$work/programs.log" || true
+        FIRSTPAINT_OUT="$work/floor_f" LD_PRELOAD="$floor/libfirstpaint.so" timeout 30 "${inventory[@]}" \
+            >/dev/null 2>>"$work/programs.log" || true
+    done
+    [ -n "$iv" ] && [ -n "$if_" ] && [ -s "$work/floor_v" ] && [ -s "$work/floor_f" ] ||
+        { echo "bench: no figure against the floor (instructions '$iv' '$if_')" >&2; exit 1; }
+fi
+
 echo "bench: engine ..." >&2
 "$build/bench/engine_bench" --benchmark_repetitions=10 --benchmark_report_aggregates_only=true \
     --benchmark_format=csv 2>/dev/null >"$work/engine.csv"
@@ -103,6 +150,11 @@ echo "bench: $calc_runs runs of velorata-calc ..." >&2
 }
 
 load_after="$(cut -d' ' -f1-3 /proc/loadavg)"
+
+# Median of one key=value field over the lines of a file.
+median_of() {  # file key
+    sed -n "s/.*$2=\([0-9.]*\).*/\1/p" "$1" | sort -n | awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)] }'
+}
 
 awk -v runs="$runs" -v cpus="$(nproc)" -v before="$load_before" -v after="$load_after" \
     -v keysfile="$work/keys" -v enginefile="$work/engine.csv" -v calcfile="$work/calc" '
@@ -178,3 +230,22 @@ END {
     printf "%-30s %9.3f %9.3f\n", "  /bin/true, the floor (ms)", field(calc, "floor_median_ms"), field(calc, "floor_p95_ms")
 }' "$work/launches"
 
+help_click="$(median_of "$work/first_use" help_click_ms)"
+help_press="$(median_of "$work/first_use" help_press_ms)"
+info_click="$(median_of "$work/first_use" info_click_ms)"
+awk -v runs="$runs" -v c="$help_click" -v p="$help_press" -v i="$info_click" 'BEGIN {
+    printf "\nFirst use, median of %d runs of the program              ms   of a 16 ms frame\n", runs
+    printf "%-52s %7.3f   %5.1f%%\n", "  question mark clicked, handled", c, c / 16 * 100
+    printf "%-52s %7.3f   %5.1f%%\n", "  first press in help mode to its note painted", p, p / 16 * 100
+    printf "%-52s %7.3f   %5.1f%%\n", "  first Info click to the dialog'"'"'s first frame", i, i / 16 * 100
+}'
+
+if [ -n "$floor" ]; then
+    awk -v runs="$runs" -v iv="$iv" -v if_="$if_" -v mv="$(median_of "$work/floor_v" hwm_kib)" \
+        -v mf="$(median_of "$work/floor_f" hwm_kib)" 'BEGIN {
+        printf "\nAgainst the toolkit'"'"'s floor (../shared/perf-floor: floors --inventory --no-hidden --classic)\n"
+        printf "%-44s %10s %10s %6s   %s\n", "", "Velorata", "floor", "ratio", "goal"
+        printf "%-44s %9.1fM %9.1fM %6.2f   %s\n", "instructions, exec to first paint", iv / 1e6, if_ / 1e6, iv / if_, "<= 1.00"
+        printf "%-44s %10.1f %10.1f %6.2f   %s\n", "peak resident memory (MiB, median of " runs ")", mv / 1024, mf / 1024, mv / mf, "<= 1.00"
+    }'
+fi
