@@ -6,12 +6,10 @@
 //                  painted (the note's editor is made at that press)
 //   info_click_ms  the first click on Button2 to the Info dialog's first frame
 //                  flushed (the dialog and its memo's editor are made then)
-// Prints them as key=value fields. Runs in a fresh temporary working
-// directory so no marker file is touched.
-#include "Unit1.h"
-#include "Unit2.h"
-
-#include <vcl/Forms.h>
+// Each also as the main thread's CPU time over the same span (*_cpu_ms), which
+// other load on the machine disturbs less. Prints them as key=value fields.
+// Runs in a fresh temporary working directory so no marker file is touched.
+#include "StartWindow.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -23,6 +21,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <ctime>
 #include <utility>
 
 namespace {
@@ -51,6 +50,12 @@ private:
 
 double Ms(qint64 ns) { return static_cast<double>(ns) / 1e6; }
 
+qint64 ThreadCpuNs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -58,16 +63,8 @@ int main(int argc, char** argv) {
     if (!workDir.isValid() || !QDir::setCurrent(workDir.path())) return 2;
 
     vcl::TApplication application(argc, argv);
-    application.Initialize();
-    application.SetTitle("Velorata  v1.1");
-    application.CreateForm(velorata::Form1);
-    application.CreateForm(velorata::Form2);
-    velorata::Form1->Show();
-    QWidget* window = velorata::Form1->Widget();
-    if (!QTest::qWaitForWindowExposed(window)) {
-        std::fprintf(stderr, "first_use_bench: the window was never exposed\n");
-        return 2;
-    }
+    QWidget* window = StartMainWindow(application, "first_use_bench");
+    if (!window) return 2;
     window->activateWindow();
     QTest::qWait(200);
     QWidget* mark = window->findChild<QWidget*>(QStringLiteral("Image6"));
@@ -77,13 +74,13 @@ int main(int argc, char** argv) {
     QElapsedTimer clock;
     clock.start();
 
-    const qint64 clickStart = clock.nsecsElapsed();
+    const qint64 clickStart = clock.nsecsElapsed(), clickCpu = ThreadCpuNs();
     QTest::mouseClick(mark, Qt::LeftButton);
-    const qint64 clicked = clock.nsecsElapsed();
+    const qint64 clicked = clock.nsecsElapsed(), clickedCpu = ThreadCpuNs();
     QCoreApplication::processEvents();
 
     PaintWatch notePainted(clock, {});
-    const qint64 pressStart = clock.nsecsElapsed();
+    const qint64 pressStart = clock.nsecsElapsed(), pressCpu = ThreadCpuNs();
     QTest::mousePress(length, Qt::LeftButton);
     auto* note = window->findChild<QPlainTextEdit*>(QStringLiteral("Memo3"));
     if (!note || !note->isVisible()) {
@@ -94,6 +91,7 @@ int main(int argc, char** argv) {
     note->viewport()->installEventFilter(&notePainted);
     while (notePainted.paintedAt < 0 && clock.nsecsElapsed() - pressStart < 2'000'000'000)
         QCoreApplication::processEvents();
+    const qint64 notePaintedCpu = ThreadCpuNs();
     QTest::mouseRelease(length, Qt::LeftButton);
     if (notePainted.paintedAt < 0) {
         std::fprintf(stderr, "first_use_bench: the note was never painted\n");
@@ -105,19 +103,19 @@ int main(int argc, char** argv) {
     // flushed when that loop first goes idle after the first paint.
     PaintWatch dialogPainted(clock, QStringLiteral("Form2"));
     qApp->installEventFilter(&dialogPainted);
-    qint64 frameDone = -1;
+    qint64 frameDone = -1, frameDoneCpu = -1;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         QWidget* dialog = QApplication::activeModalWidget();
         if (dialogPainted.paintedAt < 0 || !dialog) return;
         QTimer::singleShot(0, dialog, [&, dialog] {
-            if (frameDone < 0) frameDone = clock.nsecsElapsed();
+            if (frameDone < 0) frameDone = clock.nsecsElapsed(), frameDoneCpu = ThreadCpuNs();
             static_cast<QDialog*>(dialog)->done(0);
         });
         poll.stop();
     });
     poll.start(0);
-    const qint64 infoStart = clock.nsecsElapsed();
+    const qint64 infoStart = clock.nsecsElapsed(), infoCpu = ThreadCpuNs();
     QTest::mouseClick(info, Qt::LeftButton);
     qApp->removeEventFilter(&dialogPainted);
     if (frameDone < 0) {
@@ -125,8 +123,10 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    std::printf("platform=%s help_click_ms=%.3f help_press_ms=%.3f info_click_ms=%.3f\n",
+    std::printf("platform=%s help_click_ms=%.3f help_press_ms=%.3f info_click_ms=%.3f help_click_cpu_ms=%.3f "
+                "help_press_cpu_ms=%.3f info_click_cpu_ms=%.3f\n",
                 qPrintable(QGuiApplication::platformName()), Ms(clicked - clickStart),
-                Ms(notePainted.paintedAt - pressStart), Ms(frameDone - infoStart));
+                Ms(notePainted.paintedAt - pressStart), Ms(frameDone - infoStart), Ms(clickedCpu - clickCpu),
+                Ms(notePaintedCpu - pressCpu), Ms(frameDoneCpu - infoCpu));
     return 0;
 }

@@ -13,10 +13,7 @@
 //               been flushed to the window system
 // Prints the median, 95th percentile and maximum of each as key=value fields.
 // Runs in a fresh temporary working directory so no marker file is touched.
-#include "Unit1.h"
-#include "Unit2.h"
-
-#include <vcl/Forms.h>
+#include "StartWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -72,16 +69,8 @@ int main(int argc, char** argv) {
     if (!workDir.isValid() || !QDir::setCurrent(workDir.path())) return 2;
 
     vcl::TApplication application(argc, argv);
-    application.Initialize();
-    application.SetTitle("Velorata  v1.1");
-    application.CreateForm(velorata::Form1);
-    application.CreateForm(velorata::Form2);
-    velorata::Form1->Show();
-    QWidget* window = velorata::Form1->Widget();
-    if (!QTest::qWaitForWindowExposed(window)) {
-        std::fprintf(stderr, "keystroke_bench: the window was never exposed\n");
-        return 2;
-    }
+    QWidget* window = StartMainWindow(application, "keystroke_bench");
+    if (!window) return 2;
     auto* edit = window->findChild<QLineEdit*>(QStringLiteral("Edit1"));
     auto* label = window->findChild<QLabel*>(QStringLiteral("Label5"));
     if (!edit || !label || edit->text() != QLatin1String("90") || label->text() != QLatin1String("666")) {

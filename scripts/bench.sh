@@ -230,15 +230,16 @@ END {
     printf "%-30s %9.3f %9.3f\n", "  /bin/true, the floor (ms)", field(calc, "floor_median_ms"), field(calc, "floor_p95_ms")
 }' "$work/launches"
 
-help_click="$(median_of "$work/first_use" help_click_ms)"
-help_press="$(median_of "$work/first_use" help_press_ms)"
-info_click="$(median_of "$work/first_use" info_click_ms)"
-awk -v runs="$runs" -v c="$help_click" -v p="$help_press" -v i="$info_click" 'BEGIN {
-    printf "\nFirst use, median of %d runs of the program              ms   of a 16 ms frame\n", runs
-    printf "%-52s %7.3f   %5.1f%%\n", "  question mark clicked, handled", c, c / 16 * 100
-    printf "%-52s %7.3f   %5.1f%%\n", "  first press in help mode to its note painted", p, p / 16 * 100
-    printf "%-52s %7.3f   %5.1f%%\n", "  first Info click to the dialog'"'"'s first frame", i, i / 16 * 100
-}'
+first_use_row() {  # title key
+    local wall cpu
+    wall="$(median_of "$work/first_use" "$2_ms")"
+    cpu="$(median_of "$work/first_use" "$2_cpu_ms")"
+    awk -v t="$1" -v w="$wall" -v c="$cpu" 'BEGIN { printf "%-50s %8.3f %8.3f   %5.1f%%\n", t, w, c, w / 16 * 100 }'
+}
+printf "\nFirst use, median of %d runs of the program              ms   CPU ms   of a 16 ms frame\n" "$runs"
+first_use_row "  question mark clicked, handled" help_click
+first_use_row "  first press in help mode to its note painted" help_press
+first_use_row "  first Info click to the dialog's first frame" info_click
 
 if [ -n "$floor" ]; then
     awk -v runs="$runs" -v iv="$iv" -v if_="$if_" -v mv="$(median_of "$work/floor_v" hwm_kib)" \
