@@ -8,7 +8,8 @@
 #     first frame (what the window makes only when first needed);
 #   - the engine's cost per computation;
 #   - velorata-calc, start to exit, against /bin/true started the same way;
-#   - when the shared floor folder ../shared/perf-floor is beside the project:
+#   - when the shared floor folder ../shared/perf-floor is beside the project
+#     (or VELORATA_FLOOR names it):
 #     instructions from exec to the first painted window (callgrind) and peak
 #     memory, against that floor's plain Qt window holding the controls shown
 #     at start in the same look, measured in the same run.
@@ -31,7 +32,8 @@ cmake --build "$build" -j"$(nproc)" --target velorata bare_window launch_probe k
     engine_bench velorata-calc calc_launch >/dev/null
 build="$PWD/$build"
 
-floor_src="$PWD/../shared/perf-floor"
+# The shared floor folder beside the project, or where VELORATA_FLOOR says.
+floor_src="${VELORATA_FLOOR:-$PWD/../shared/perf-floor}"
 floor=""
 if [ -f "$floor_src/floors.cpp" ]; then
     floor="$build/floor"
