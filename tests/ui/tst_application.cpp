@@ -157,6 +157,43 @@ private slots:
         QVERIFY(process.waitForFinished(5000));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
+
+    // Where no display can be opened, one line says what to set and the
+    // program ends with code 1, instead of Qt's advice to reinstall and an
+    // abort.
+    void noDisplayIsOneClearLine_data() {
+        QTest::addColumn<QString>("display");   // empty: not set
+        QTest::addColumn<QString>("platform");  // QT_QPA_PLATFORM, empty: not set
+        QTest::newRow("no display at all") << "" << "";
+        QTest::newRow("a display that is not there") << ":4321" << "";
+        QTest::newRow("X11 forced, no display") << "" << "xcb";
+        QTest::newRow("Wayland forced, no compositor") << "" << "wayland";
+        QTest::newRow("a platform that does not exist") << ":4321" << "nosuchplatform";
+    }
+
+    void noDisplayIsOneClearLine() {
+        QFETCH(QString, display);
+        QFETCH(QString, platform);
+        QTemporaryDir dir;
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(QString::fromLatin1(variable));
+        if (!display.isEmpty()) environment.insert(QStringLiteral("DISPLAY"), display);
+        if (!platform.isEmpty()) environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(dir.path());
+        process.start(QStringLiteral(VELORATA_EXECUTABLE), {});
+        QVERIFY(process.waitForFinished(10000));
+        const QString said = QString::fromLocal8Bit(process.readAllStandardError());
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 1);
+        QCOMPARE(said.count(QLatin1Char('\n')), 1);
+        QVERIFY2(said.startsWith(QLatin1String("velorata needs a graphical display: set DISPLAY (X11) or "
+                                              "WAYLAND_DISPLAY (Wayland)")),
+                 qPrintable(said));
+        QVERIFY(process.readAllStandardOutput().isEmpty());
+    }
 };
 
 VELORATA_UI_TEST_MAIN(TestApplication)

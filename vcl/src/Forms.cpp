@@ -10,9 +10,15 @@
 #include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QWindow>
 
+#include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <mutex>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace vcl {
 
@@ -180,9 +186,60 @@ void TForm::Created() {
 
 // ------------------------------------------------------------------ TApplication
 
+namespace {
+
+const char* const kProgramName = "velorata";
+
+// What Qt logs while the application object opens the display, held back
+// until it is known whether a display could be opened at all.
+struct HeldMessage {
+    QtMsgType type;
+    std::string file, function, category;
+    int line;
+    QString text;
+};
+std::vector<HeldMessage> heldMessages;
+std::mutex heldMessagesLock;  // Qt may log from a thread it starts meanwhile
+
+// Qt's one fatal error while the application object comes up is that no
+// platform could open a display. Instead of its advice to reinstall and an
+// abort, the user reads what to set, and the program ends with code 1.
+void HoldWhileOpeningDisplay(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtFatalMsg) {
+        std::string line = std::string(kProgramName) +
+                           " needs a graphical display: set DISPLAY (X11) or WAYLAND_DISPLAY (Wayland)";
+        std::string tried;
+        for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            if (const char* value = std::getenv(variable); value && *value)
+                tried += std::string(" ") + variable + "=" + value;
+        if (!tried.empty()) line += "; none could be opened with" + tried;
+        std::fprintf(stderr, "%s\n", line.c_str());
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    const std::lock_guard<std::mutex> hold(heldMessagesLock);
+    heldMessages.push_back({type, context.file ? context.file : "", context.function ? context.function : "",
+                            context.category ? context.category : "", context.line, text});
+}
+
+}  // namespace
+
 TApplication::TApplication(int& argc, char** argv) {
-    if (!QApplication::instance()) qt_ = std::make_unique<QApplication>(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("velorata"));
+    if (!QApplication::instance()) {
+        const QtMessageHandler previous = qInstallMessageHandler(HoldWhileOpeningDisplay);
+        qt_ = std::make_unique<QApplication>(argc, argv);
+        qInstallMessageHandler(previous);
+        std::vector<HeldMessage> held;
+        {
+            const std::lock_guard<std::mutex> hold(heldMessagesLock);
+            held = std::exchange(heldMessages, {});
+        }
+        for (const HeldMessage& m : held) {
+            const QMessageLogContext context(m.file.c_str(), m.line, m.function.c_str(), m.category.c_str());
+            qt_message_output(m.type, context, m.text);
+        }
+    }
+    QApplication::setApplicationName(QString::fromLatin1(kProgramName));
     Application = this;
 }
 
