@@ -8,8 +8,15 @@
 
 #include <exception>
 
-int main(int argc, char** argv) {
-    vcl::TApplication application(argc, argv);
+int main(int, char** argv) {
+    // The program takes no command line. Qt is handed the program's name
+    // alone, so that none of its own options (-reverse, -style, -platform,
+    // -qwindowgeometry and the like) can change the window; Qt's environment
+    // variables stay the user's to set.
+    char name[] = "velorata";
+    int qtArgc = 1;
+    char* qtArgv[] = {argv && argv[0] ? argv[0] : name, nullptr};
+    vcl::TApplication application(qtArgc, qtArgv);
     // The installed launcher's id: Wayland shells match the window to the
     // launcher and its icon by it (X11 ones by the launcher's StartupWMClass).
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Velorata"));

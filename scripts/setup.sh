@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev valgrind
-    xvfb xauth x11-utils imagemagick
+    xvfb xauth x11-utils imagemagick openbox xdotool
     libxcb1-dev libxcb-damage0-dev
     fonts-liberation fonts-dejavu-core
     desktop-file-utils appstream dpkg-dev file
