@@ -122,7 +122,8 @@ struct Seen {
     QPlainTextEdit::LineWrapMode wrap = QPlainTextEdit::NoWrap;
     int scrollPosition = -1;  // when it opened
     int scrolledTo = -1;      // after a turn of the mouse wheel
-    bool survivedKeys = false;
+    bool focusOnButton = false;
+    bool survivedEscape = false;
     bool mainWindowStayed = false;
     bool closedByAction = false;
 };
@@ -158,10 +159,12 @@ Seen OpenInfo(uitest::Window& w, const std::function<void(QWidget*)>& close) {
                 QApplication::sendEvent(shown->viewport(), &wheel);
                 seen.scrolledTo = shown->verticalScrollBar()->value();
             }
-            // No Escape or Enter binding closes it.
-            for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter})
-                QTest::keyClick(modal->windowHandle(), key);
-            seen.survivedKeys = modal->isVisible();
+            // It opens with the focus on its button; Escape closes nothing.
+            seen.focusOnButton = QApplication::focusWidget() &&
+                                 QApplication::focusWidget()->objectName() == QLatin1String("Button1") &&
+                                 QApplication::focusWidget()->window() == modal;
+            QTest::keyClick(modal->windowHandle(), Qt::Key_Escape);
+            seen.survivedEscape = modal->isVisible();
             // The main window takes no input meanwhile: its Exit does nothing.
             // (Sent through the window system, which knows about modality.)
             QWidget* exit = w.find<QWidget>("Button1");
@@ -215,7 +218,8 @@ private slots:
         QCOMPARE(seen.scrollPosition, 0);
         const QString linesFault = LinesDiffer(seen.lines, lines);
         QVERIFY2(linesFault.isEmpty(), qPrintable(linesFault));
-        QVERIFY(seen.survivedKeys);
+        QVERIFY(seen.focusOnButton);
+        QVERIFY(seen.survivedEscape);
         QVERIFY(seen.mainWindowStayed);
         QVERIFY(seen.closedByAction);
         // The dialog lived only while it was shown.

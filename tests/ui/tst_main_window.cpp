@@ -447,6 +447,47 @@ private slots:
         QCOMPARE(Text(w, "Label5"), QStringLiteral("666"));
     }
 
+    // The focused push button is the active one: Enter clicks it, as Space
+    // does; Escape, or Enter with Shift, presses nothing. The Info dialog
+    // opens with the focus on Esci, so Enter closes it again.
+    void keysOnAFocusedButton_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("effect");  // "info", "exit" or "none"
+        QTest::newRow("Return on Info") << "Button2" << int(Qt::Key_Return) << 0 << "info";
+        QTest::newRow("keypad Enter on Info") << "Button2" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "info";
+        QTest::newRow("Space on Info") << "Button2" << int(Qt::Key_Space) << 0 << "info";
+        QTest::newRow("Escape on Info") << "Button2" << int(Qt::Key_Escape) << 0 << "none";
+        QTest::newRow("Shift+Return on Info") << "Button2" << int(Qt::Key_Return) << int(Qt::ShiftModifier) << "none";
+        QTest::newRow("Return on Exit") << "Button1" << int(Qt::Key_Return) << 0 << "exit";
+    }
+
+    void keysOnAFocusedButton() {
+        QFETCH(QString, button);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, effect);
+        uitest::Window w;
+        QWidget* window = w->Widget();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        w.find(qPrintable(button))->setFocus();
+        auto press = [&] { QTest::keyClick(window->windowHandle(), Qt::Key(key), Qt::KeyboardModifiers(modifiers)); };
+        if (effect == QLatin1String("info")) {
+            bool closedByEnter = false;
+            QVERIFY(uitest::ExpectModal(press, [&](QWidget* modal) {
+                QTest::keyClick(modal->windowHandle(), Qt::Key_Return);
+                closedByEnter = !modal->isVisible();
+            }));
+            QVERIFY(closedByEnter);
+        } else {
+            press();
+        }
+        QCOMPARE(window->isVisible(), effect != QLatin1String("exit"));
+        QCOMPARE(Text(w, "Label5"), QStringLiteral("666"));
+    }
+
     // 120 min on a 700 MB disc with 128 kbit/s audio, then every disc set.
     void discButtonsRecompute() {
         uitest::Window w;

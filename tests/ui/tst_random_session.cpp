@@ -180,12 +180,10 @@ private:
                 english->isVisible() != (language == 1))
                 problems_ << QStringLiteral("Info dialog shows the wrong text for language %1").arg(language);
             if (rng_.bounded(3) == 0) {
-                // Neither key is bound in the dialog: it stays open.
-                for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
-                    QTest::keyClick(modal->windowHandle(), key);
-                    if (QApplication::activeModalWidget() != modal)
-                        problems_ << QStringLiteral("the Info dialog closed on a key");
-                }
+                // Escape is bound to nothing in the dialog: it stays open.
+                QTest::keyClick(modal->windowHandle(), Qt::Key_Escape);
+                if (QApplication::activeModalWidget() != modal)
+                    problems_ << QStringLiteral("the Info dialog closed on Escape");
             }
             if (QApplication::activeModalWidget() != modal) return;
             if (rng_.bounded(2) == 0) ClickIn(modal, modal->findChild<QPushButton*>(QStringLiteral("Button1")));

@@ -495,8 +495,8 @@ std::string TGroupBox::Caption() const { return static_cast<QGroupBox*>(Widget()
 void TGroupBox::SetCaption(const std::string& c) { static_cast<QGroupBox*>(Widget())->setTitle(QString::fromStdString(c)); }
 
 TButton::TButton(QWidget* parent, const QString& name)
-    : TControl(MakeWidget<detail::Bridged<QPushButton>>(parent), name, true) {
-    auto* w = static_cast<detail::Bridged<QPushButton>*>(Widget());
+    : TControl(MakeWidget<detail::PushButtonWidget>(parent), name, true) {
+    auto* w = static_cast<detail::PushButtonWidget*>(Widget());
     Bridge(w, this);
     w->setAutoDefault(false);
     w->setDefault(false);

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -75,6 +76,24 @@ public:
 
 protected:
     bool hitButton(const QPoint& pos) const override { return this->rect().contains(pos); }
+};
+
+// The focused push button of the form platform is its active one: Enter
+// clicks it, as Space does. No button is a window's default one, so Enter
+// with no button focused still does nothing.
+class PushButtonWidget : public Bridged<QPushButton> {
+public:
+    using Bridged<QPushButton>::Bridged;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+        if (enter && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            click();
+            return;
+        }
+        Bridged<QPushButton>::keyPressEvent(e);
+    }
 };
 
 // A plain surface for the controls Qt has no widget of its own for. Its own
