@@ -56,10 +56,16 @@ TControl* ControlAt(QWidget* anyInWindow, QPoint global) {
 // automatic. It follows the pointer over the whole application until the
 // left button is released, offering itself to each control's drag-over
 // handler; the last one that accepted gets the drop.
+//
+// The drag is over, with no drop, as soon as an event shows that the left
+// button's release went elsewhere: outside the application, to a window that
+// has since closed, or to a window that a modal box blocks. The next press
+// then works the first time.
 class DragTracker : public QObject {
 public:
     explicit DragTracker(TControl* source) : source_(source) { qApp->installEventFilter(this); }
     ~DragTracker() override { qApp->removeEventFilter(this); }
+    TControl* Source() const { return source_; }
 
     void Over(QWidget* anyInWindow, QPoint global) {
         target_ = ControlAt(anyInWindow, global);
@@ -79,12 +85,20 @@ protected:
         auto* widget = qobject_cast<QWidget*>(watched);
         if (!widget) return false;
         switch (event->type()) {
-        case QEvent::MouseMove:
-            Over(widget, static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+        case QEvent::MouseMove: {
+            auto* me = static_cast<QMouseEvent*>(event);
+            if (!(me->buttons() & Qt::LeftButton)) return End();
+            Over(widget, me->globalPosition().toPoint());
             return true;
+        }
         case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonDblClick: {
+            // A left press, or any press with the left button up, comes after
+            // a release the drag never saw: it goes where it was aimed.
+            auto* me = static_cast<QMouseEvent*>(event);
+            if (me->button() == Qt::LeftButton || !(me->buttons() & Qt::LeftButton)) return End();
             return true;
+        }
         case QEvent::MouseButtonRelease: {
             auto* me = static_cast<QMouseEvent*>(event);
             if (me->button() != Qt::LeftButton) return true;
@@ -94,16 +108,26 @@ protected:
                 TControl* target = target_;
                 Guarded([&] { target->OnDragDrop(target, source_, local.x(), local.y()); });
             }
-            deleteLater();
-            qApp->removeEventFilter(this);
+            End();
             return true;
         }
+        case QEvent::WindowBlocked:
+            // A modal window takes the mouse, and the release with it.
+            if (QWidget* source = source_->Widget(); !source || widget == source->window()) End();
+            return false;
         default:
             return false;
         }
     }
 
 private:
+    // Ends the drag without a drop; the event goes on to its receiver.
+    bool End() {
+        qApp->removeEventFilter(this);
+        deleteLater();
+        return false;
+    }
+
     TControl* source_;
     TControl* target_ = nullptr;
     bool accepted_ = false;
@@ -136,6 +160,9 @@ TControl::TControl(QWidget* widget, const QString& name, bool windowed) : widget
 
 TControl::~TControl() {
     if (widget_) widget_->setProperty(kControlProperty, QVariant());
+    // A drag from a control that goes (a dialog closed under the held
+    // button) is over.
+    if (activeDrag && activeDrag->Source() == this) delete activeDrag;
 }
 
 TControl* TControl::FromWidget(QWidget* widget) {
