@@ -40,7 +40,9 @@ protected:
         QDialog::showEvent(e);
         form_->ApplyHeight();
     }
-    // The window system may add its frame only once the window is mapped.
+    // The window system may add its frame only once the window is mapped,
+    // and a window manager gives back a window it held in full screen or
+    // maximised by moving it to its place again.
     void moveEvent(QMoveEvent* e) override {
         QDialog::moveEvent(e);
         form_->ApplyHeight();
@@ -99,9 +101,22 @@ void TForm::SetHeight(int outerHeight) {
 
 void TForm::ApplyHeight() {
     if (outerHeight_ < 0) return;
+    // A window manager may maximise the window or fill the screen with it
+    // although neither is offered. Until it gives the window back, the
+    // geometry is the manager's: a size asked for meanwhile would become the
+    // place and size it restores. The width, fixed otherwise, tells where the
+    // new geometry arrives before the new state.
+    if (window_->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen) ||
+        window_->width() != window_->minimumWidth())
+        return;
     // Before the window is mapped, and on window systems without decoration,
-    // the frame adds nothing and the client area takes the whole height.
-    const int frame = window_->isVisible() ? window_->frameGeometry().height() - window_->geometry().height() : 0;
+    // the frame adds nothing and the client area takes the whole height. A
+    // manager that takes its frame away for full screen may put the window
+    // back before it says that the frame is back: a frame that reads as none
+    // once the window had one is still the one it had.
+    int frame = window_->isVisible() ? window_->frameGeometry().height() - window_->geometry().height() : 0;
+    if (frame > 0) frameHeight_ = frame;
+    else frame = frameHeight_;
     const int client = std::max(0, outerHeight_ - frame);
     if (client != window_->height()) window_->setFixedSize(window_->width(), client);
 }
@@ -143,12 +158,25 @@ void TForm::Close() { window_->close(); }
 int TForm::ShowModal() {
     window_->setResult(2);  // the close box ends the display with "cancel"
     ControlsShowing();
+    FollowOpeningWindow();
     CentreOnFirstShow();
     const int result = window_->exec();
     return result == QDialog::Rejected ? 2 : result;
 }
 
 void TForm::SetModalResult(int result) { window_->done(result); }
+
+// A modal form is transient for the window it was opened from (the main
+// form, or else the active window): window managers keep it above that
+// window and minimise and restore the two together, so minimising it never
+// leaves the blocked window on screen with the form out of sight.
+void TForm::FollowOpeningWindow() {
+    QWidget* opener = Application && Application->MainForm() ? Application->MainForm()->Widget() : nullptr;
+    if (!opener || opener == window_ || !opener->isVisible()) opener = QApplication::activeWindow();
+    if (!opener || opener == window_) return;
+    window_->winId();  // the native window, to carry the link
+    window_->windowHandle()->setTransientParent(opener->windowHandle());
+}
 
 TControl* TForm::FindControl(const std::string& name) const {
     for (const auto& c : controls_)

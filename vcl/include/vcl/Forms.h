@@ -80,10 +80,12 @@ private:
     void ApplyHeight();
     void CentreOnFirstShow();
     void ControlsShowing();
+    void FollowOpeningWindow();
 
     FormWindow* window_;
     std::vector<std::unique_ptr<TControl>> controls_;
     int outerHeight_ = -1;
+    int frameHeight_ = 0;  // the window manager's frame, title bar included, when last seen
     bool shownOnce_ = false;
 };
 
