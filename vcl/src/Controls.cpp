@@ -15,6 +15,7 @@
 #include <charconv>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace vcl {
 
@@ -135,6 +136,27 @@ private:
 
 QPointer<DragTracker> activeDrag;
 
+// Gives a widget and its inner parts (a memo's scroll bars) other colours.
+// The style caches what it draws, such as a scroll bar's arrows, under the
+// identity of the palette, not its colours, and Qt keeps the name of each
+// cache entry for good: a palette resolved afresh for every new dialog would
+// make memory grow with each opening. A palette with every colour of every
+// group set is taken by a widget as it is, so one such palette is kept for
+// each set of colours and shared by every widget that shows them.
+void SetColors(QWidget* widget, QPalette palette) {
+    for (int group = 0; group < QPalette::NColorGroups; ++group)
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const auto g = QPalette::ColorGroup(group);
+            const auto r = QPalette::ColorRole(role);
+            palette.setBrush(g, r, palette.brush(g, r));
+        }
+    static std::vector<QPalette> kept;
+    const auto known = std::find(kept.begin(), kept.end(), palette);
+    const QPalette shared = known != kept.end() ? *known : kept.emplace_back(palette);
+    widget->setPalette(shared);
+    for (QWidget* part : widget->findChildren<QWidget*>()) part->setPalette(shared);
+}
+
 }  // namespace
 
 void Guarded(const std::function<void()>& body) noexcept {
@@ -245,7 +267,7 @@ void TControl::SetFontColor(QRgb color) {
     QPalette p = widget_->palette();
     p.setColor(QPalette::WindowText, QColor(color));
     p.setColor(QPalette::Text, QColor(color));
-    widget_->setPalette(p);
+    SetColors(widget_, p);
 }
 
 void TControl::SetFontStyle(bool bold, bool underline) {
@@ -652,7 +674,7 @@ void TMemo::SetBackground(QColor color) {
     if (!made_) return;
     QPalette p = Widget()->palette();
     p.setColor(QPalette::Base, color);
-    Widget()->setPalette(p);
+    SetColors(Widget(), p);
 }
 
 // ------------------------------------------------------------------ TUpDown
