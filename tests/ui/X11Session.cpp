@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -146,6 +147,15 @@ QString Xprop(const QString& window, const QString& property) {
 }
 
 QString WindowId(QWidget* topLevel) { return QString::number(topLevel->winId()); }
+
+QRect ScreenGeometry(const QString& window) {
+    QString shell;
+    if (!Xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window}, &shell)) return {};
+    auto value = [&](const char* key) {
+        return QRegularExpression(QStringLiteral("%1=(-?\\d+)").arg(QLatin1String(key))).match(shell).captured(1).toInt();
+    };
+    return {value("X"), value("Y"), value("WIDTH"), value("HEIGHT")};
+}
 
 QStringList ScreenPoint(QWidget* widget, QPoint local) {
     const QPoint p = widget->mapToGlobal(local.isNull() ? widget->rect().center() : local);

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -60,6 +61,9 @@ bool Xdotool(const QStringList& args, QString* output = nullptr, int timeoutMs =
 QString Xprop(const QString& window, const QString& property);
 // The X window id of a top-level widget, as xdotool and xprop take it.
 QString WindowId(QWidget* topLevel);
+// A window's client area on the screen as the X server has it (xdotool's
+// getwindowgeometry); a null rectangle when it cannot be read.
+QRect ScreenGeometry(const QString& window);
 // A point of a widget on the screen, for xdotool's mousemove.
 QStringList ScreenPoint(QWidget* widget, QPoint local = {});
 // xdotool's arguments for a click of button (1 left, 3 right, 4 and 5 the

@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
-#include <QRegularExpression>
 
 namespace {
 
@@ -74,12 +73,7 @@ Seen Launch(const QStringList& args) {
     if (!settled) seen.failure = QStringLiteral("the window never looked the same twice in a row");
     uitest::Xdotool({"getwindowname", window}, &seen.title);
     seen.windowClass = uitest::Xprop(window, QStringLiteral("WM_CLASS"));
-    QString shell;
-    uitest::Xdotool({"getwindowgeometry", "--shell", window}, &shell);
-    auto value = [&](const char* key) {
-        return QRegularExpression(QStringLiteral("%1=(-?\\d+)").arg(QLatin1String(key))).match(shell).captured(1).toInt();
-    };
-    seen.geometry = QRect(value("X"), value("Y"), value("WIDTH"), value("HEIGHT"));
+    seen.geometry = uitest::ScreenGeometry(window);
     program.terminate();
     if (!program.waitForFinished(5000)) {
         program.kill();

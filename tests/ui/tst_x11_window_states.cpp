@@ -12,15 +12,7 @@
 namespace {
 
 // The client area's place and size on the screen, as the X server has them.
-QRect ClientOnScreen(QWidget* window) {
-    QString out;
-    if (!uitest::Xdotool({"getwindowgeometry", "--shell", uitest::WindowId(window)}, &out)) return {};
-    auto value = [&](const char* key) {
-        const auto m = QRegularExpression(QStringLiteral("%1=(-?\\d+)").arg(QLatin1String(key))).match(out);
-        return m.hasMatch() ? m.captured(1).toInt() : -1;
-    };
-    return {value("X"), value("Y"), value("WIDTH"), value("HEIGHT")};
-}
+QRect ClientOnScreen(QWidget* window) { return uitest::ScreenGeometry(uitest::WindowId(window)); }
 
 // The outer height: the client area and the frame the manager put around it.
 int OuterHeight(QWidget* window) {
