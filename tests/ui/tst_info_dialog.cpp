@@ -160,9 +160,8 @@ Seen OpenInfo(uitest::Window& w, const std::function<void(QWidget*)>& close) {
                 seen.scrolledTo = shown->verticalScrollBar()->value();
             }
             // It opens with the focus on its button; Escape closes nothing.
-            seen.focusOnButton = QApplication::focusWidget() &&
-                                 QApplication::focusWidget()->objectName() == QLatin1String("Button1") &&
-                                 QApplication::focusWidget()->window() == modal;
+            seen.focusOnButton = modal->focusWidget() &&
+                                 modal->focusWidget()->objectName() == QLatin1String("Button1");
             QTest::keyClick(modal->windowHandle(), Qt::Key_Escape);
             seen.survivedEscape = modal->isVisible();
             // The main window takes no input meanwhile: its Exit does nothing.

@@ -39,6 +39,10 @@ protected:
     void showEvent(QShowEvent* e) override {
         QDialog::showEvent(e);
         form_->ApplyHeight();
+        // A form opens with the focus on the first control of its keyboard
+        // order (the Info dialog's Esci), so a key pressed at once reaches
+        // it, before the window system has made the window the active one.
+        if (!focusWidget()) focusNextPrevChild(true);
     }
     // The window system may add its frame only once the window is mapped,
     // and a window manager gives back a window it held in full screen or
