@@ -620,10 +620,12 @@ void TMemo::Apply() {
     w->setReadOnly(readOnly_);
     w->setLineWrapMode(wordWrap_ ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
     w->setVerticalScrollBarPolicy(verticalScrollBar_ ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    if (background_.isValid()) {
+    // The colours set so far (the placeholder's, and the background), with
+    // the editor's scroll bars and viewport given the same kept palette.
+    if (background_.isValid() || w->testAttribute(Qt::WA_SetPalette)) {
         QPalette p = w->palette();
-        p.setColor(QPalette::Base, background_);
-        w->setPalette(p);
+        if (background_.isValid()) p.setColor(QPalette::Base, background_);
+        SetColors(w, p);
     }
     if (!lines_.isEmpty()) w->setPlainText(lines_.join(QLatin1Char('\n')));
     ApplyCursor();  // Qt resets the viewport's pointer when read-only changes
