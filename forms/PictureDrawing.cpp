@@ -416,7 +416,20 @@ QImage drawing::Icon(int size)
     img.fill(Qt::transparent);
     QPainter p(&img);
     p.setRenderHints(smooth());
-    p.scale(size / 32.0, size / 32.0);
+    if (size > 64) {
+        // Launchers show the large renderings whole, so they keep a margin of
+        // a sixteenth of the size on every side: the drawing, which reaches
+        // past its 32-unit box (the film strip from -5.5 to 37.5 across and
+        // down to 35.4), is scaled into what the margin leaves and centred.
+        // The title and task bars' sizes fill their box as before.
+        const QRectF drawn(-5.5, -0.4, 43.0, 35.8);
+        const qreal scale = size * (14.0 / 16.0) / drawn.width();
+        p.translate(size / 2.0, size / 2.0);
+        p.scale(scale, scale);
+        p.translate(-drawn.center());
+    } else {
+        p.scale(size / 32.0, size / 32.0);
+    }
 
     // A disc with a strip of film across its lower part. Below 24 px the
     // sprocket holes would only blur, so the strip keeps just its frames.

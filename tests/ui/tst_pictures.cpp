@@ -215,6 +215,32 @@ private slots:
         QCOMPARE(qAlpha(img.pixel(size / 2, size / 2)), 255);
         QVERIFY(distinctColours(img) > 16);
     }
+
+    // Launchers show the large renderings whole: the drawing keeps clear of
+    // a band of a sixteenth of the size on every side (less one pixel for
+    // its smoothed edge) and still spans most of the width.
+    void iconMarginAtLauncherSizes_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::newRow("128") << 128;
+        QTest::newRow("256") << 256;
+    }
+    void iconMarginAtLauncherSizes()
+    {
+        QFETCH(int, size);
+        const QImage img = pictures::iconImage(size).convertToFormat(QImage::Format_ARGB32);
+        QRect drawn;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                if (qAlpha(img.pixel(x, y)) > 0)
+                    drawn |= QRect(x, y, 1, 1);
+        const int band = size / 16 - 1;
+        const QRect inside = img.rect().marginsRemoved(QMargins(band, band, band, band));
+        QVERIFY2(inside.contains(drawn), qPrintable(QStringLiteral("drawn %1,%2 %3x%4 in %5 px")
+                                                        .arg(drawn.x()).arg(drawn.y())
+                                                        .arg(drawn.width()).arg(drawn.height()).arg(size)));
+        QVERIFY2(drawn.width() >= size * 13 / 16, qPrintable(QString::number(drawn.width())));
+    }
 };
 
 QTEST_MAIN(TestPictures)
