@@ -1,9 +1,13 @@
 // Velorata as a system receives it: the build installed under /usr in a
 // temporary DESTDIR, each file checked for what a desktop needs of it, the
 // launcher and the metadata put through the freedesktop validators, the
-// installed program started, and the Debian package built by cpack.
+// installed program started as a terminal and as the menu start it, the
+// manual page rendered by man, and the Debian package built by cpack.
 #include "Pictures.h"
+#include "Unit2.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QDirIterator>
 #include <QFile>
 #include <QImageReader>
@@ -12,6 +16,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 #include <QXmlStreamReader>
 
 namespace {
@@ -69,6 +74,40 @@ QStringList FilesUnder(const QString& dir) {
     return files;
 }
 
+// The working directory of a running process, as the system sees it.
+QString WorkingDirectoryOf(const QProcess& p) {
+    return QFileInfo(QStringLiteral("/proc/%1/cwd").arg(p.processId())).symLinkTarget();
+}
+
+// Starts a program and waits until its window has come up, which also means
+// that any script in front of it has exec'd it. Returns the still-running
+// process's output so far on failure.
+bool StartsAndStays(QProcess& p, const QString& program, QString* output) {
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, {});
+    if (!p.waitForStarted()) return false;
+    // Still showing its window after a while: it neither crashed nor quit.
+    const bool stays = !p.waitForFinished(1500);
+    *output = QString::fromLocal8Bit(p.readAll());
+    return stays;
+}
+
+void Stop(QProcess& p) {
+    p.kill();
+    p.waitForFinished();
+}
+
+// Version and release date as the Info dialog states them, from the third
+// line of its English text: "Version 1.1 (25.07.2001)" -> {"1.1", 2001-07-25}.
+std::pair<QString, QDate> AboutBoxRelease() {
+    velorata::TForm2 about(nullptr);
+    const QString line = about.Memo2->Lines().value(2);
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("Version ([0-9.]+) \\(([0-9]{2})\\.([0-9]{2})\\.([0-9]{4})\\)")).match(line);
+    if (!m.hasMatch()) return {};
+    return {m.captured(1), QDate(m.captured(4).toInt(), m.captured(3).toInt(), m.captured(2).toInt())};
+}
+
 }  // namespace
 
 class TestPackaging : public QObject {
@@ -92,7 +131,8 @@ private slots:
         usr_ = root_.path() + QStringLiteral("/usr");
     }
 
-    // The program lands in bin and runs from there, away from the build tree.
+    // The program lands in bin and runs from there, away from the build tree,
+    // in the directory it is started in (where its marker files live).
     void installedProgramStarts() {
         const QString program = Installed(QStringLiteral("bin/velorata"));
         QVERIFY2(QFileInfo(program).isExecutable(), qPrintable(program));
@@ -102,13 +142,10 @@ private slots:
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         p.setProcessEnvironment(env);
         p.setWorkingDirectory(workDir.path());
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(program, {});
-        QVERIFY(p.waitForStarted());
-        // Still showing its window after a while: it neither crashed nor quit.
-        QVERIFY2(!p.waitForFinished(1500), qPrintable(QString::fromLocal8Bit(p.readAll())));
-        p.kill();
-        p.waitForFinished();
+        QString output;
+        QVERIFY2(StartsAndStays(p, program, &output), qPrintable(output));
+        QCOMPARE(WorkingDirectoryOf(p), workDir.path());
+        Stop(p);
     }
 
     // The command-line calculator lands beside the program and runs from
@@ -134,16 +171,66 @@ private slots:
         QCOMPARE(entry.value("Type"), QStringLiteral("Application"));
         QCOMPARE(entry.value("Name"), QStringLiteral("Velorata"));
         QVERIFY(!entry.value("Comment").isEmpty());
-        QCOMPARE(entry.value("Exec"), QStringLiteral("velorata"));
-        QVERIFY(QFileInfo(Installed("bin/" + entry.value("Exec"))).isExecutable());
+        // The menu starts the program through a script of the package, named
+        // by its path under the prefix; the program takes no arguments.
+        QCOMPARE(entry.value("Exec"), QStringLiteral("/usr/libexec/velorata/start-from-menu"));
+        QVERIFY(QFileInfo(root_.path() + entry.value("Exec")).isExecutable());
         // Qt names the window's class after the executable; shells match it
         // to the launcher by this key.
-        QCOMPARE(entry.value("StartupWMClass"), entry.value("Exec"));
+        QCOMPARE(entry.value("StartupWMClass"), QStringLiteral("velorata"));
+        QCOMPARE(entry.value("StartupNotify"), QStringLiteral("true"));
         QCOMPARE(entry.value("Icon"), QStringLiteral("velorata"));
         QVERIFY(QFile::exists(Installed("share/icons/hicolor/32x32/apps/" + entry.value("Icon") + ".png")));
         const QStringList categories = entry.value("Categories").split(QLatin1Char(';'), Qt::SkipEmptyParts);
         QVERIFY2(categories.contains("Utility") && categories.contains("Calculator"),
                  qPrintable(entry.value("Categories")));
+    }
+
+    // Started from the menu, the program runs in its own configuration
+    // directory, made when missing, so its marker file does not land in
+    // whatever directory the desktop starts programs in. Where that directory
+    // cannot be made, it still starts, where it was started.
+    void launcherRunsInConfigDirectory_data() {
+        QTest::addColumn<QString>("configHome");  // XDG_CONFIG_HOME; "-" unset; paths below the test's dir
+        QTest::addColumn<QString>("home");        // HOME, below the test's dir
+        QTest::addColumn<QString>("expected");    // working directory, below the test's dir
+        QTest::newRow("XDG_CONFIG_HOME") << "xdg" << "home" << "xdg/velorata";
+        QTest::newRow("XDG_CONFIG_HOME unset") << "-" << "home" << "home/.config/velorata";
+        QTest::newRow("XDG_CONFIG_HOME empty") << "" << "home" << "home/.config/velorata";
+        QTest::newRow("XDG_CONFIG_HOME relative, so ignored") << "relative/xdg" << "home" << "home/.config/velorata";
+        QTest::newRow("directory cannot be made") << "-" << "file" << "desktop";
+    }
+    void launcherRunsInConfigDirectory() {
+        QFETCH(QString, configHome);
+        QFETCH(QString, home);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        const QString base = dir.path() + QLatin1Char('/');
+        QFile file(base + QStringLiteral("file"));  // a home below which nothing can be made
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(QDir().mkpath(base + QStringLiteral("desktop")));
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("HOME"), base + home);
+        env.remove(QStringLiteral("XDG_CONFIG_HOME"));
+        if (configHome != QLatin1String("-"))
+            env.insert(QStringLiteral("XDG_CONFIG_HOME"),
+                       configHome.isEmpty() || configHome.startsWith(QLatin1String("relative/"))
+                           ? configHome : base + configHome);
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(base + QStringLiteral("desktop"));
+        const QString exec = root_.path() + DesktopEntry(Installed("share/applications/" + kAppId + ".desktop")).value("Exec");
+        QString output;
+        QVERIFY2(StartsAndStays(p, exec, &output), qPrintable(output));
+        const QString cwd = WorkingDirectoryOf(p);
+        const QString program = QFileInfo(QStringLiteral("/proc/%1/exe").arg(p.processId())).symLinkTarget();
+        Stop(p);
+        QCOMPARE(cwd, base + expected);
+        QCOMPARE(program, Installed(QStringLiteral("bin/velorata")));
+        // Not even a relative XDG_CONFIG_HOME is made below the desktop's directory.
+        QVERIFY(!QFileInfo::exists(base + QStringLiteral("desktop/relative")));
     }
 
     // Each size of the theme holds the program's own drawing at that size:
@@ -163,13 +250,13 @@ private slots:
         QVERIFY(installed == pictures::iconImage(size).convertToFormat(QImage::Format_ARGB32));
     }
 
-    // The metadata names the installed launcher, the installed program and
-    // this version.
+    // The metadata names the installed launcher, the installed program, the
+    // licence, and this version with the release date the Info dialog gives.
     void metainfoDescribesTheInstall() {
         QFile file(Installed("share/metainfo/" + kAppId + ".metainfo.xml"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QXmlStreamReader xml(&file);
-        QString type, id, launchable, binary, release;
+        QString type, id, launchable, binary, release, releaseDate, license;
         while (!xml.atEnd()) {
             if (xml.readNext() != QXmlStreamReader::StartElement) continue;
             const auto name = xml.name();
@@ -177,8 +264,11 @@ private slots:
             else if (name == QLatin1String("id")) id = xml.readElementText();
             else if (name == QLatin1String("launchable")) launchable = xml.readElementText();
             else if (name == QLatin1String("binary")) binary = xml.readElementText();
-            else if (name == QLatin1String("release") && release.isEmpty())
+            else if (name == QLatin1String("project_license")) license = xml.readElementText();
+            else if (name == QLatin1String("release") && release.isEmpty()) {
                 release = xml.attributes().value("version").toString();
+                releaseDate = xml.attributes().value("date").toString();
+            }
         }
         QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
         QCOMPARE(type, QStringLiteral("desktop-application"));
@@ -188,6 +278,54 @@ private slots:
         QCOMPARE(binary, QStringLiteral("velorata"));
         QVERIFY(QFileInfo(Installed("bin/" + binary)).isExecutable());
         QCOMPARE(release, QStringLiteral(VELORATA_VERSION));
+        QCOMPARE(license, QStringLiteral("GPL-3.0-or-later"));
+        const auto [aboutVersion, aboutDate] = AboutBoxRelease();
+        QCOMPARE(release, aboutVersion);
+        QCOMPARE(QDate::fromString(releaseDate, Qt::ISODate), aboutDate);
+    }
+
+    // What Debian asks of every package: the copyright in the machine-readable
+    // format and the changelog, compressed, whose newest entry is this
+    // version, released on the Info dialog's date.
+    void copyrightAndChangelog() {
+        const QString doc = Installed(QStringLiteral("share/doc/velorata/"));
+        QFile copyright(doc + QStringLiteral("copyright"));
+        QVERIFY(copyright.open(QIODevice::ReadOnly));
+        QCOMPARE(copyright.readLine().trimmed(),
+                 QByteArray("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"));
+
+        const auto field = [&](const char* name) {
+            const Run r = RunTool(QStringLiteral("dpkg-parsechangelog"),
+                                  {QStringLiteral("-l"), doc + QStringLiteral("changelog.gz"), QStringLiteral("-S"),
+                                   QLatin1String(name)});
+            return r.exitCode == 0 ? r.output.trimmed() : QStringLiteral("error: ") + r.output;
+        };
+        QCOMPARE(field("Version"), QStringLiteral(VELORATA_VERSION));
+        const QDate released = QDateTime::fromSecsSinceEpoch(field("Timestamp").toLongLong(), QTimeZone::utc()).date();
+        QCOMPARE(released, AboutBoxRelease().second);
+    }
+
+    // man renders the page without a complaint; its whatis line is what
+    // apropos and man -k show.
+    void manualPage() {
+        const QString page = Installed(QStringLiteral("share/man/man1/velorata.1.gz"));
+        QVERIFY(QFile::exists(page));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("MANWIDTH"), QStringLiteral("80"));
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        QProcess man;
+        man.setProcessEnvironment(env);
+        man.start(QStringLiteral("man"), {QStringLiteral("--warnings"), QStringLiteral("-l"), page});
+        QVERIFY(man.waitForFinished(30000));
+        const QString warnings = QString::fromLocal8Bit(man.readAllStandardError());
+        const QString text = QString::fromLocal8Bit(man.readAllStandardOutput());
+        QVERIFY2(man.exitCode() == 0 && warnings.isEmpty(), qPrintable(warnings));
+        for (const char* section : {"NAME", "SYNOPSIS", "DESCRIPTION", "UNITS", "ENVIRONMENT", "FILES"})
+            QVERIFY2(text.contains(QRegularExpression(QStringLiteral("^%1$").arg(QLatin1String(section)),
+                                                      QRegularExpression::MultilineOption)),
+                     section);
+        const Run whatis = RunTool(QStringLiteral("lexgrog"), {page});
+        QVERIFY2(whatis.output.contains(QLatin1String("velorata - video bit rate calculator")), qPrintable(whatis.output));
     }
 
     void launcherValidates() {
