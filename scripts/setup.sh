@@ -13,6 +13,7 @@ packages=(
     fonts-liberation fonts-dejavu-core
     desktop-file-utils appstream dpkg-dev file
     groff-base locales
+    lintian devscripts reuse man-db
 )
 
 missing=()
