@@ -3,12 +3,15 @@
 // reports the label as what labels any control, so both follow the caption
 // set without being told. The results are labelled by their headings and say
 // what they hold; pictures and arrows get names in the window's language; the
-// hidden registers stay out of reach.
+// controls with a help note carry its text as their description; the hidden
+// registers stay out of reach.
 #include "Unit1.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QToolButton>
+
+#include <initializer_list>
 
 namespace velorata {
 
@@ -47,12 +50,15 @@ void ApplyTexts(TForm1& f, int language) {
     };
     for (const auto& picture : pictures) picture.control->Widget()->setAccessibleName(picture.name.In(language));
 
-    // A result's name stays its text, the number a reader speaks whenever it
-    // changes; the description says what the number is.
-    f.Label5->Widget()->setAccessibleDescription(
-        Texts{"Risultato: bit rate video in Kilobits/s", "Result: video bit rate in Kilobits/s"}.In(language));
-    f.Label9->Widget()->setAccessibleDescription(
-        Texts{"Risultato: spazio su HD/CD in MB", "Result: HD/CD space in MB"}.In(language));
+    // Each control with a help note describes itself with the note's text:
+    // what help mode shows to the mouse, a keyboard or screen-reader user
+    // hears. A result's name stays its text, the number a reader speaks
+    // whenever it changes.
+    for (TControl* c : std::initializer_list<TControl*>{f.Edit1, f.Edit3, f.CheckBox1, f.Label5, f.Label9, f.Label16,
+                                                        f.GroupBox1, f.GroupBox2}) {
+        const HelpNote* note = HelpNoteOf(c->Name(), language);
+        c->Widget()->setAccessibleDescription(note ? note->Lines().join(QLatin1Char('\n')).trimmed() : QString());
+    }
 
     NameArrows(f.UpDown1, {"Frecce della lunghezza del video", "Video length arrows"}, language);
     NameArrows(f.UpDown2, {"Frecce del Data Rate", "Data Rate arrows"}, language);

@@ -129,6 +129,12 @@ TForm2::TForm2(TComponent* owner) : TForm(owner, QStringLiteral("Form2"), bsTool
     Memo2 = Make<TMemo>(nullptr, "Memo2", TMemoEditor::MadeWithForm);
     DesignAboutMemo(Memo2, EnglishText(), true, true);
 
+    // Names for assistive technology: the banner shows the product's name,
+    // and each memo is the about text in its own language.
+    Image1->Widget()->setAccessibleName(QStringLiteral("Velorata"));
+    Memo1->Widget()->setAccessibleName(QStringLiteral("Informazioni su Velorata"));
+    Memo2->Widget()->setAccessibleName(QStringLiteral("About Velorata"));
+
     ArrangeStacking();
     SetTabOrder({Memo1, Button1, Memo2});
     OnCreate = [this](TObject* sender) { FormCreate(sender); };

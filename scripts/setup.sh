@@ -14,6 +14,7 @@ packages=(
     desktop-file-utils appstream dpkg-dev file
     groff-base locales
     lintian devscripts reuse man-db
+    at-spi2-core python3-pyatspi dbus
 )
 
 missing=()

@@ -1,13 +1,18 @@
-// The main window as a screen reader meets it: every control shown has a role
-// and something to speak, edits and combo boxes are labelled by the captions
-// beside them in the current language, the hidden registers are out of reach,
-// and the whole calculator works from the keyboard in the window's tab order.
+// The main window as a screen reader meets it: an application window whose
+// every control shown has a role and something to speak, bevels that are
+// blank space rather than frames, edits and combo boxes labelled by the
+// captions beside them in the current language, each control with a help note
+// described by that note, the hidden registers out of reach, and the whole
+// calculator working from the keyboard in the window's tab order. The same
+// tree over a real AT-SPI bus: tests/atspi.
+#include "RealInput.h"
 #include "UiFixture.h"
 
 #include <QAccessible>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QPlainTextEdit>
 
 namespace {
 
@@ -69,7 +74,8 @@ private slots:
 
     // Whatever is shown, in either language and either function: a real role
     // (not an anonymous client area) and a name; an edit or combo box also a
-    // caption that labels it. Frames are decoration and need no name.
+    // caption that labels it. Bevels are decoration: blank space that needs no
+    // name, never a frame that wants one.
     void everythingShownSpeaks_data() {
         QTest::addColumn<bool>("english");
         QTest::addColumn<bool>("diskSpace");
@@ -85,12 +91,14 @@ private slots:
 
         QList<QAccessibleInterface*> shown;
         CollectShown(Iface(w->Widget()), shown);
+        QCOMPARE(shown.first()->role(), QAccessible::Window);
         QStringList faults;
         for (QAccessibleInterface* iface : shown) {
             const Role role = iface->role();
             const QString who = DesignName(iface);
             if (role == QAccessible::NoRole || role == QAccessible::Client) faults << who + ": no role";
-            if (role != QAccessible::Border && iface->text(QAccessible::Name).isEmpty()) faults << who + ": no name";
+            if (role == QAccessible::Border) faults << who + ": a frame";
+            if (role != QAccessible::Whitespace && iface->text(QAccessible::Name).isEmpty()) faults << who + ": no name";
             if ((role == QAccessible::EditableText || role == QAccessible::ComboBox) && CaptionOf(iface).isEmpty())
                 faults << who + ": no caption labels it";
         }
@@ -149,13 +157,11 @@ private slots:
                                                       << "Sound Rate : ";
         QTest::newRow("Label5 labelled by Label4") << "Label5" << label << "caption" << "Data Rate (Kilobits/s)"
                                                    << "Data Rate (Kilobits/s)";
-        QTest::newRow("Label5 says it is the bit rate")
-            << "Label5" << label << "description" << "Risultato: bit rate video in Kilobits/s"
-            << "Result: video bit rate in Kilobits/s";
+        QTest::newRow("Edit1 described by its help note")
+            << "Edit1" << edit << "description" << "Inserire qui la durata \ndel filmato video in \"minuti\"."
+            << "Insert here the video length \n(in minutes).";
         QTest::newRow("Label9 labelled by Label8") << "Label9" << label << "caption" << "Spazio su HD/CD (MB) : "
                                                    << "Need HD/CD space (MB) : ";
-        QTest::newRow("Label9 says it is the disk space")
-            << "Label9" << label << "description" << "Risultato: spazio su HD/CD in MB" << "Result: HD/CD space in MB";
         QTest::newRow("CheckBox1") << "CheckBox1" << int(QAccessible::CheckBox) << "name"
                                    << "Seleziona la funzione \"Spazio su disco\"" << "Select function \"HD/CD Space\"";
         QTest::newRow("Button1") << "Button1" << int(QAccessible::Button) << "name" << "Esci" << "Exit";
@@ -196,6 +202,63 @@ private slots:
             QCOMPARE(w->Button1->Caption(), std::string(startEnglish ? "Esci" : "Exit"));
             QCOMPARE(spoken(iface), startEnglish ? italian : english);
         }
+    }
+
+    // Each control with a help note carries, as its description, the text
+    // that help mode shows for it, in the window's language.
+    void helpNoteIsTheDescription_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<bool>("diskSpace");  // the function under which the control takes presses
+        QTest::addColumn<QPoint>("at");       // where to press, in the control; null for its centre
+        QTest::addColumn<bool>("english");
+        const struct {
+            const char* control;
+            bool diskSpace;
+            QPoint at;
+        } controls[] = {
+            {"Edit1", false, {}},   {"Edit3", true, {}},       {"CheckBox1", false, {190, 8}}, {"Label5", false, {}},
+            {"Label9", true, {}},   {"Label16", false, {}},    {"GroupBox1", false, {20, 70}}, {"GroupBox2", false, {20, 80}},
+        };
+        for (const auto& c : controls)
+            for (bool english : {false, true})
+                QTest::addRow("%s, %s", c.control, english ? "English" : "Italian")
+                    << QString::fromLatin1(c.control) << c.diskSpace << c.at << english;
+    }
+    void helpNoteIsTheDescription() {
+        QFETCH(QString, control);
+        QFETCH(bool, diskSpace);
+        QFETCH(QPoint, at);
+        QFETCH(bool, english);
+        uitest::Window w(english ? PrepareEnglish : std::function<void(const QDir&)>());
+        if (diskSpace) QTest::mouseClick(w.find("CheckBox1"), Qt::LeftButton);
+        QWidget* widget = w.find(qPrintable(control));
+        const QString description = Iface(widget)->text(QAccessible::Description);
+
+        QTest::mouseClick(w.find("Image6"), Qt::LeftButton);
+        uitest::HeldButton held(widget, at, Qt::LeftButton);
+        QCOMPARE(held.pressedControl(), control);
+        QStringList shown;
+        for (const auto& c : w->Controls())
+            if (auto* note = qobject_cast<QPlainTextEdit*>(c->Widget()); note && note->isVisible())
+                shown << note->toPlainText().trimmed();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(description, shown.first());
+    }
+
+    // The Info dialog is a dialog; its banner and its about text have names.
+    void infoDialogNames() {
+        uitest::Window w;
+        QList<QPair<int, QStringList>> seen;
+        QVERIFY(uitest::ExpectModal([&] { QTest::mouseClick(w.find("Button2"), Qt::LeftButton); },
+                                    [&](QWidget* dialog) {
+                                        QStringList names;
+                                        for (const char* name : {"Image1", "Memo1"})
+                                            names << Iface(dialog->findChild<QWidget*>(name))->text(QAccessible::Name);
+                                        seen.append({int(Iface(dialog)->role()), names});
+                                    }));
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(seen.first().first, int(QAccessible::Dialog));
+        QCOMPARE(seen.first().second, (QStringList{"Velorata", "Informazioni su Velorata"}));
     }
 
     // Tab walks the controls in the window's order and comes round again;

@@ -230,6 +230,8 @@ void TControl::ReplaceWidget(QWidget* replacement) {
     old->setProperty(kControlProperty, QVariant());
     replacement->setGeometry(old->geometry());
     replacement->setFocusPolicy(old->focusPolicy());
+    replacement->setAccessibleName(old->accessibleName());
+    replacement->setAccessibleDescription(old->accessibleDescription());
     if (old->testAttribute(Qt::WA_SetPalette)) replacement->setPalette(old->palette());
     if (old->testAttribute(Qt::WA_SetFont)) replacement->setFont(old->font());
     if (!enabled_) replacement->setEnabled(false);

@@ -1,5 +1,7 @@
 #include <vcl/Forms.h>
 
+#include "Widgets.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
@@ -24,10 +26,12 @@ namespace vcl {
 
 TApplication* Application = nullptr;
 
-// The top-level window of a form; its area is the form's client area.
+// The top-level window of a form; its area is the form's client area. Its own
+// meta class lets assistive technology be told a main window from a dialog.
 class FormWindow : public QDialog {
+    Q_OBJECT
 public:
-    explicit FormWindow(TForm* form) : QDialog(nullptr), form_(form) {}
+    explicit FormWindow(TForm* form) : QDialog(nullptr), form_(form) { detail::InstallAccessibleFactory(); }
 
 protected:
     // A form has no Escape or Enter binding of its own, unlike a dialog.
@@ -355,3 +359,5 @@ QString TApplication::InstalledFamily(const QStringList& families) {
 }
 
 }  // namespace vcl
+
+#include "Forms.moc"

@@ -25,6 +25,10 @@
 
 namespace vcl::detail {
 
+// Tells Qt how to describe the layer's windows and surfaces to assistive
+// technology, before the first of them is asked about; once is enough.
+void InstallAccessibleFactory();
+
 template <class Base>
 class Bridged : public Base {
 public:
@@ -123,8 +127,8 @@ protected:
 class BevelWidget : public Bridged<Surface> {
 public:
     using Bridged<Surface>::Bridged;
-    // A frame, as Qt reports its own frames.
-    QAccessible::Role AccessibleRole() const override { return QAccessible::Border; }
+    // Pure decoration: blank space to a reader, not a frame that wants a name.
+    QAccessible::Role AccessibleRole() const override { return QAccessible::Whitespace; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
