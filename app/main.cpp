@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velorata developers <velorata@example.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Velorata's entry: the application object, the two forms, the message loop.
 #include "Unit1.h"
 #include "Unit2.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velorata developers <velorata@example.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The program's start sequence for the window benchmarks: both forms made as
 // the program makes them, the main window shown and exposed.
 #pragma once

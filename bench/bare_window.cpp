@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velorata developers <velorata@example.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The floors for the launch figures: a Qt Widgets window of the main window's
 // size (379 x 395), started and shown the plainest way.
 //

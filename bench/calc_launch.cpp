@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velorata developers <velorata@example.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Times whole runs of a command-line program, start to exit, against
 // /bin/true started the same way (the cost of a process at all), runs
 // interleaved so that other load on the machine hits both alike.

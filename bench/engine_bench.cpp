@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velorata developers <velorata@example.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Cost of the engine's work behind one keystroke, on plain string registers
 // holding the texts the window starts with (90 minutes, one 650 MB disc,
 // 320 kbit/s audio; 800 kbit/s video and 40 KB/s audio with disk space on).

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velorata developers <velorata@example.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The first use of what the window makes only when it is first needed, timed
 // in one run of the program as it starts (each is a first only once a run):
 //   help_click_ms  a click on the question mark, handled (it gives the help

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velorata developers <velorata@example.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Keystroke to result: the program's main window, started as the program
 // starts it, gets key presses in the length field Edit1 and the time is taken
 // until the new bit rate is painted in Label5.

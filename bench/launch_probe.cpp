@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velorata developers <velorata@example.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Times one launch of a windowed program from outside the process, as the X
 // server sees it, and reads its peak resident memory.
 //

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velorata developers <velorata@example.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // velorata-calc's own texts, in the window's two languages. The window's
 // error messages are the engine's, shown as the window shows them.
 #pragma once

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velorata developers <velorata@example.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // velorata-calc: Velorata's two computations from a command line, for
 // scripts. It runs the window's own handler bodies (engine/) on the inputs
 // given, so that it prints what the window shows; it links no Qt.

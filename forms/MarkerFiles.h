@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velorata developers <velorata@example.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The language marker files in the current working directory. Only a file's
 // presence counts; the program writes the single marker byte into it.
 // Nothing here reports a failure: a marker that cannot be read, written or

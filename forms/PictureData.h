@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velorata developers <velorata@example.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Pixel data of the pictures and the icon, rendered at build time by
 // velorata_picture_data from the drawing code (the generated PictureData.cpp).
 #pragma once

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velorata developers <velorata@example.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // All coordinates below are logical 96-dpi pixels; the painter is scaled by
 // the device pixel ratio before drawing, so every shape is a vector at the
 // target resolution. Coordinates ending in .5 put a 1 px stroke on a whole

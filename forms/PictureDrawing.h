@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velorata developers <velorata@example.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The drawing code of the pictures and the icon. The program shows the
 // renderings made from it at build time (PictureData.h) and draws with it
 // only at device pixel ratios and icon sizes that were not rendered then.

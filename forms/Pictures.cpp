@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velorata developers <velorata@example.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The pictures as the program shows them: the renderings compiled in at
 // build time where there is one for the requested ratio or size, drawn by the
 // drawing code otherwise; each cached after the first request.

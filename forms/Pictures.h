@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velorata developers <velorata@example.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The program's own pictures: drawn with QPainter as vectors, so they stay
 // sharp at any device pixel ratio. The build renders them at ratios 1 and 2
 // (and the icon at its window sizes) into the program, which then shows them

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velorata developers <velorata@example.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the main window tells assistive technology. Each edit and combo box is
 // the buddy of the caption beside it: Qt names an edit after that label and
 // reports the label as what labels any control, so both follow the caption

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velorata developers <velorata@example.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Help mode: a click on the question mark gives the help controls the help
 // pointer; while they carry it, a press on one of eight controls shows its
 // note in the current language and the release hides it again. The state

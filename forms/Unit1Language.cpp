@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velorata developers <velorata@example.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window's two languages: the caption sets, the start-up choice from the
 // marker files and the switch in ComboBox2.
 #include "MarkerFiles.h"

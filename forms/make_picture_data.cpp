@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velorata developers <velorata@example.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Build-time tool: renders the pictures and the window icon with the drawing
 // code and writes their pixels as C++ arrays, so that the program shows them
 // at start without drawing or decoding anything.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velorata developers <velorata@example.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Coverage-guided fuzzer over the engine's number rules and its register-level
 // handler bodies. One input is a short program: a decimal separator, then up
 // to kMaxSteps steps, each a register write, a handler call with arbitrary

@@ -1,4 +1,9 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: 2026 Velorata developers <velorata@example.org>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Writes the hand-made seeds of fuzz/corpus/ (files named seed-*).
 
 Each seed is a short program in engine_fuzzer's input format, encoded the way

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velorata developers <velorata@example.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Build-time tool: draws the program icon with the program's own picture code
 // and writes it for the hicolor icon theme.
 //   velorata_icons DIR SIZE...   writes DIR/<SIZE>x<SIZE>/apps/velorata.png

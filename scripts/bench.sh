@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Velorata developers <velorata@example.org>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Measures what a user of Velorata feels and prints one table:
 #   - launch to first painted window and peak resident memory, against a bare
 #     Qt Widgets window of the same size (the floor) measured in the same run,

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Velorata developers <velorata@example.org>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Builds the engine fuzzer (fuzz/, clang + libFuzzer + ASan/UBSan) and runs it.
 #
 #   scripts/fuzz.sh                   run FUZZ_SECONDS (default 60) over a copy

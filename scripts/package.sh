@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Velorata developers <velorata@example.org>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Builds Velorata's Debian package as a release, the way Debian builds its
 # packages, and checks it the way Debian does:
 #   - lintian -EvIL +pedantic: no tag at all, except those the package

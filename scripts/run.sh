@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Velorata developers <velorata@example.org>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Sets up the machine, builds Velorata and starts it.
 # With no display it runs the window on a virtual X display for a few seconds
 # and saves a screenshot, whose path it prints.

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Velorata developers <velorata@example.org>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installs what building, running and testing Velorata needs on Debian 12.
 # Idempotent: packages already present are left alone.
 set -euo pipefail

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Velorata developers <velorata@example.org>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Gives every tracked file that lacks one an SPDX header naming its copyright
 # and licence, so that `reuse lint` passes; files that already carry one are
 # left alone, so it can run again after new files came in. Files that cannot

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Velorata developers <velorata@example.org>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Sets up the machine, builds Velorata and runs the whole test suite.
 #   scripts/test.sh              normal build in build/
 #   scripts/test.sh --sanitize   AddressSanitizer + UBSan build in build-asan/

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velorata developers <velorata@example.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Option texts onto register texts, and the window's handler bodies run in
 // the order of user actions that calc.h documents.
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velorata developers <velorata@example.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The two computations and the register-level bodies of the computing
 // handlers. Leaving help mode and switching the layout belong to the window.
 //

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velorata developers <velorata@example.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Number rules: text <-> double conversions, the byte-wise text order and
 // the engine arithmetic.
 //

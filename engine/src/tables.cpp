@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velorata developers <velorata@example.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The disc set and audio rate tables. Every value is stored as the literal
 // text the registers receive; none is derived from another.
 

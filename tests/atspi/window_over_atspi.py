@@ -1,4 +1,9 @@
 #!/usr/bin/python3
+
+# SPDX-FileCopyrightText: 2026 Velorata developers <velorata@example.org>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The window as a screen reader meets it: over a real AT-SPI bus.
 
 Run inside a private D-Bus session (see CMakeLists.txt); it starts its own

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velorata developers <velorata@example.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // velorata-calc as a script runs it: the built program started with a table
 // of command lines and locales, its exit status, standard output and standard
 // error compared whole; its JSON read back; a standard output that cannot be

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Velorata developers <velorata@example.org>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Configures and builds ENGINE_DIR on its own in SCRATCH_DIR, with Qt disabled.
 # Usage: cmake -DENGINE_DIR=... -DSCRATCH_DIR=... [-DGENERATOR=...] [-DCXX_COMPILER=...] -P build_alone.cmake
 foreach(var ENGINE_DIR SCRATCH_DIR)

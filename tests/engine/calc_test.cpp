@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velorata developers <velorata@example.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window's computations without a window: option texts onto register
 // texts (lengths, sizes, audio rates, disc sets), and the handler bodies run
 // in the order of user actions the command-line calculator documents.

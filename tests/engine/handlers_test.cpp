@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velorata developers <velorata@example.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The computing handler bodies on a window's seven registers: worked examples,
 // guards, result tests, and what stays written when a handler fails half-way.
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velorata developers <velorata@example.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Which decimal separator the user's locale gives, and that both conversion
 // directions follow it at the moment they run.
 

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Velorata developers <velorata@example.org>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Fails if any file under ENGINE_DIR includes a Qt header: <QString>,
 # <QtCore/QObject>, <qt6/QtCore/qstring.h>, "qtconcurrentrun.h".
 # Usage: cmake -DENGINE_DIR=... -P no_qt_includes.cmake

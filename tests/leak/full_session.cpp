@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velorata developers <velorata@example.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // One whole run of the program, built as the program's entry builds it (the
 // application object, Form1, the hidden Form2, the message loop) and driven
 // by real events from inside the loop: typing with an error box, the

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velorata developers <velorata@example.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Memory that stays flat while the program runs. Each repeated action of the
 // window is driven thousands of times through input from the window system,
 // on the X11 platform the program runs on (its own Xvfb); after a warm-up, in

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velorata developers <velorata@example.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Velorata as a system receives it: the build installed under /usr in a
 // temporary DESTDIR, each file checked for what a desktop needs of it, the
 // launcher and the metadata put through the freedesktop validators, the

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velorata developers <velorata@example.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Mouse and keyboard input for the window tests, delivered the way the window
 // system delivers it: a press goes to the deepest visible widget under the
 // point, and its release to that same widget (Qt's implicit grab), whatever

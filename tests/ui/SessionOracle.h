@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velorata developers <velorata@example.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the main window's hidden and result registers must hold after each
 // computing handler, worked out apart from the program: its own copy of the
 // disc and audio tables, its own reading of a number, and the arithmetic done

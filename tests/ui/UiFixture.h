@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velorata developers <velorata@example.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Shared fixture of the window tests: the program's own application object,
 // a fresh main window in a fresh working directory for each test, and a
 // watchdog that closes any modal box a test did not expect (recording it as a

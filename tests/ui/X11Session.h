@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velorata developers <velorata@example.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A private X display for the tests that only X11 can show: Xvfb on a
 // display number the server picks itself (so runs side by side never meet),
 // with or without the openbox window manager, and real input through xdotool.

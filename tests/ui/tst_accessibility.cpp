@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velorata developers <velorata@example.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The main window as a screen reader meets it: an application window whose
 // every control shown has a role and something to speak, bevels that are
 // blank space rather than frames, edits and combo boxes labelled by the

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velorata developers <velorata@example.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The program's start sequence and its end: both forms created through the
 // application object as the entry does, the message loop run until the main
 // window closes, and the real executable started in an empty directory.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velorata developers <velorata@example.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window and velorata-calc side by side: the same inputs given to a fresh
 // window through real input, in the order of user actions the program
 // follows (length typed, disc clicked or the disk-space box switched on and

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velorata developers <velorata@example.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window under an Italian locale (ctest runs this with LC_ALL=it_IT.UTF-8),
 // where the decimal separator is the comma: a length or a data rate written
 // with a comma is a number, one written with a point is the conversion error,

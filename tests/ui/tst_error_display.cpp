@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velorata developers <velorata@example.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The error display: a failing conversion or division in a handler shows a
 // modal stop box and the window keeps working afterwards.
 #include "UiFixture.h"

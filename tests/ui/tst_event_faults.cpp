@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velorata developers <velorata@example.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Event orders that once broke the window, each found by the random session
 // and kept here as a plain replay through the window system's own paths.
 #include "UiFixture.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velorata developers <velorata@example.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Help mode through real mouse and keyboard input: the question mark turns it
 // on, a press on one of eight controls shows its note and the release hides
 // it, every changed input or language switch ends it, and notes left on screen

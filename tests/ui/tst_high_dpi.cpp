@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velorata developers <velorata@example.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window on a screen scaled 2x (ctest runs this with QT_SCALE_FACTOR=2):
 // Qt scales the 96-dpi layout as a whole, and every picture and the icon are
 // drawn for the device pixels instead of being enlarged from 1x bitmaps.

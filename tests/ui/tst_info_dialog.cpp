@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velorata developers <velorata@example.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The Info dialog: opened modally and fresh by the main window's Info
 // button, its about text in the window's language, its two ways to close, and
 // the hidden instance made at start-up.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velorata developers <velorata@example.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Font family lists are cut to the installed families before Qt sees them
 // (a missing family costs a fontconfig fallback search per font style), and
 // the forms' fonts name only the first of them. The cut must never change

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velorata developers <velorata@example.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window's language: the choice at start from the marker files in the
 // working directory, and the switch in the language combo, driven by the
 // keyboard and by clicks in the combo's list.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velorata developers <velorata@example.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The main window driven by real events: its start state, control inventory
 // and stacking, the computing handlers reached through typing, clicks, list
 // picks and up-down arrows, and the two layouts of the disk-space function.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velorata developers <velorata@example.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A long seeded random session on a running main window, driven through the
 // window system's own paths: mouse presses land on whatever lies on top at the
 // point, keys go to the focused widget (or the open list), error boxes and the

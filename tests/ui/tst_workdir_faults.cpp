@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velorata developers <velorata@example.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Faults of the working directory, where the language markers live. Each
 // case is one the root user meets as well (permission bits stop no root): a
 // marker's name taken by a directory, a symbolic link or a FIFO, and the

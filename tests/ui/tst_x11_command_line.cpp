@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velorata developers <velorata@example.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The program takes no command line: started with any arguments, Qt's own
 // options among them, it shows exactly the window it shows without them.
 // The real executable runs on the test's X display; its window is found by

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velorata developers <velorata@example.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A left-button drag of a help note or of the about text whose release never
 // reaches the program is over: the next press works the first time. Driven
 // on X11 with xdotool, where a release can truly go elsewhere (outside the

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velorata developers <velorata@example.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window under a window manager (openbox): the main window offers it no
 // maximise; a full screen it forces anyway gives the window back where it
 // was, at its outer size; the modal Info dialog minimises together with the

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velorata developers <velorata@example.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What assistive technology is told about the controls drawn on plain
 // surfaces: pictures are graphics, bevels decoration to pass over, the status
 // bar a status bar that speaks its panels, an up-down a group of two arrow

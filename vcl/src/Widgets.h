@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velorata developers <velorata@example.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Qt widgets behind the controls. Each one hands its mouse events to its
 // control after Qt's own handling, so that a button's click (emitted on
 // release) comes before the control's mouse-up, as on the form platform.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velorata developers <velorata@example.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window's two computations for a program without a window: option
 // texts mapped onto register texts, and the window's handler bodies run over
 // them in a fixed order of user actions.

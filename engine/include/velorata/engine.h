@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velorata developers <velorata@example.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Velorata calculation engine: text registers, number rules, the disc and
 // audio rate tables, and the register-level bodies of the computing handlers.
 //

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Velorata developers <velorata@example.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A thin layer of form-platform controls over Qt Widgets: the forms are
 // written against these classes (captions, visibility, enabled state, top and
 // height, cursor kinds, change/click/mouse/drag events) and never touch the Qt
