@@ -12,7 +12,7 @@
 // A result written from a computation is always followed by its result test,
 // so a negative bit rate or file size is shown as "Errore", never as a
 // number. Guarded "0" writes need no test. This is a deliberate product
-// decision (issue 2, first mend), also for CheckBox1Click, Edit3Change and
+// decision taken in issue 2, also for CheckBox1Click, Edit3Change and
 // Edit1Change's file size: do not drop these tests to show the raw number.
 
 #include "velorata/engine.h"

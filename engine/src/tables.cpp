@@ -19,7 +19,7 @@ const std::array<DiscSet, kDiscCount> kDiscSets = {{
 
 // Rows 14 and 15 round their KB/s value up to 3, as their item texts say.
 // "Senza audio" has no audio track in either unit, so it adds nothing to the
-// file size (a deliberate product decision, issue 2, second mend: its KB/s
+// file size (a deliberate product decision taken in issue 2: its KB/s
 // value is "0", not "1").
 const std::array<AudioRow, kAudioRowCount> kAudioRows = {{
     {"320 kBit/s, Stereo - 40 KB/s", "320", "40"},
