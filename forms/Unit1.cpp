@@ -27,9 +27,7 @@ TForm1::TForm1(TComponent* owner) : TForm(owner, QStringLiteral("Form1"), bsSing
     // The form design's client area; the start layout sets the outer height.
     SetClientSize(379, 412);
     Widget()->setWindowIcon(pictures::windowIcon());
-    QPalette palette = Widget()->palette();
-    palette.setColor(QPalette::Window, palette.color(QPalette::Button));  // the menu colour
-    Widget()->setPalette(palette);
+    ShowMenuColour();
 
     CreateControls();
     ArrangeStacking();
@@ -39,6 +37,21 @@ TForm1::TForm1(TComponent* owner) : TForm(owner, QStringLiteral("Form1"), bsSing
     OnCreate = Bind(this, &TForm1::FormCreate);
     Created();
     SetUpAccessibility();
+}
+
+// The window's background is the menu colour, the buttons' face. The classic
+// look's palette already paints it so in every colour group; a palette of the
+// window's own would then change no pixel, yet make every control made inside
+// it resolve its palette against the window's, colour by colour.
+void TForm1::ShowMenuColour() {
+    QPalette palette = Widget()->palette();
+    const QColor menu = palette.color(QPalette::Button);
+    bool differs = false;
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        differs = differs || palette.color(group, QPalette::Window) != menu;
+    if (!differs) return;
+    palette.setColor(QPalette::Window, menu);
+    Widget()->setPalette(palette);
 }
 
 // The controls of the caption set get their texts from the start-up language

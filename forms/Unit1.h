@@ -131,6 +131,7 @@ public:
     void Memo5DragOver(TObject* Sender, TObject* Source, int X, int Y, bool& Accept);
 
 private:
+    void ShowMenuColour();
     void CreateControls();
     void WireEvents();
     // A help note, designed from its row of the note table; its editor is

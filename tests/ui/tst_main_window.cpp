@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -236,6 +237,39 @@ private slots:
     void cleanup() { QVERIFY2(uitest::TakeUnexpectedModals().isEmpty(), "an unexpected modal box appeared"); }
 
     // ------------------------------------------------------------ start
+
+    // The window's background is the buttons' face (the menu colour) in every
+    // colour group, whether the application's palette paints it so already
+    // or gives the window background a colour of its own in one group.
+    void menuColour_data() {
+        QTest::addColumn<QPalette::ColorGroup>("group");
+        QTest::addColumn<bool>("ownWindowColour");
+        QTest::newRow("classic palette") << QPalette::Active << false;
+        QTest::newRow("own window colour, active") << QPalette::Active << true;
+        QTest::newRow("own window colour, inactive") << QPalette::Inactive << true;
+        QTest::newRow("own window colour, disabled") << QPalette::Disabled << true;
+    }
+
+    void menuColour() {
+        QFETCH(QPalette::ColorGroup, group);
+        QFETCH(bool, ownWindowColour);
+        const QPalette classic = QApplication::palette();
+        struct Restore {
+            QPalette palette;
+            ~Restore() { QApplication::setPalette(palette); }
+        } restore{classic};
+        if (ownWindowColour) {
+            QPalette palette = classic;
+            palette.setColor(group, QPalette::Window, QColor(0x12, 0x34, 0x56));
+            QApplication::setPalette(palette);
+        }
+        uitest::Window w;
+        const QPalette shown = w->Widget()->palette();
+        const QColor menu = QApplication::palette().color(QPalette::Active, QPalette::Button);
+        for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            QCOMPARE(shown.color(g, QPalette::Window), menu);
+        QVERIFY(w->Widget()->autoFillBackground());
+    }
 
     void startState() {
         uitest::Window w;
