@@ -5,11 +5,14 @@
 #include "PictureDrawing.h"
 #include "Pictures.h"
 
+#include <vcl/Controls.h>
+
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
 #include <QSet>
 #include <QTest>
+#include <QWidget>
 
 using pictures::Picture;
 
@@ -71,6 +74,21 @@ void addPictureRows()
 
 class TestPictures : public QObject {
     Q_OBJECT
+
+    static void checkEdges(const QImage& img, const QRect& box, const QColor& topLeft, const QColor& bottomRight)
+    {
+        QCOMPARE(img.devicePixelRatio(), 1.0);
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x) {
+                const bool lowerRight = x == box.right() || y == box.bottom();
+                if (!lowerRight && x != box.left() && y != box.top()) continue;
+                const QColor want = lowerRight ? bottomRight : topLeft;
+                QVERIFY2(img.pixel(x, y) == want.rgb(), qPrintable(QStringLiteral("(%1,%2) is %3, not %4")
+                                                                      .arg(x).arg(y)
+                                                                      .arg(img.pixelColor(x, y).name(),
+                                                                           want.name())));
+            }
+    }
 
 private slots:
     void sizeAtEachRatio_data() { addPictureRows(); }
@@ -190,6 +208,42 @@ private slots:
         QCOMPARE(pictures::pixmap(picture, 1).cacheKey(), one);
         QCOMPARE(pictures::pixmap(picture, 2).cacheKey(), two);
         QVERIFY(one != two);
+    }
+
+    // Bevels and status-bar panels draw edges one pixel wide from corner to
+    // corner: top and left in one colour, bottom and right in the other,
+    // which takes the two corners they share. Down to boxes two pixels wide.
+    void frameEdges_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("64x24") << QSize(64, 24);
+        QTest::newRow("2x2") << QSize(2, 2);
+        QTest::newRow("3x7") << QSize(3, 7);
+        QTest::newRow("7x3") << QSize(7, 3);
+    }
+    void frameEdges()
+    {
+        QFETCH(QSize, size);
+        QWidget parent;
+        // A bevel's box leaves its last column and row to the ground.
+        vcl::TBevel bevel(&parent, QStringLiteral("Bevel"));
+        bevel.SetBounds(3, 4, size.width() + 1, size.height() + 1);
+        const QPalette colours = bevel.Widget()->palette();
+        checkEdges(bevel.Widget()->grab().toImage(), QRect(QPoint(0, 0), size), colours.color(QPalette::Dark),
+                   colours.color(QPalette::Light));
+        if (QTest::currentTestFailed()) return;
+
+        // A panel's box lies two pixels down and is two pixels narrower than
+        // the panel; the second one starts where the first one's width ends.
+        vcl::TStatusBar bar(&parent, QStringLiteral("Bar"));
+        bar.SetBounds(0, 40, 2 * (size.width() + 2), size.height() + 2);
+        bar.SetPanels({{size.width() + 2, QString()}, {size.width() + 2, QString()}});
+        const QImage panels = bar.Widget()->grab().toImage();
+        for (int left : {0, size.width() + 2}) {
+            checkEdges(panels, QRect(QPoint(left, 2), size), colours.color(QPalette::Light),
+                       colours.color(QPalette::Dark));
+            if (QTest::currentTestFailed()) return;
+        }
     }
 
     void windowIconHas32()

@@ -161,6 +161,30 @@ void SetColors(QWidget* widget, QPalette palette) {
     for (QWidget* part : widget->findChildren<QWidget*>()) part->setPalette(shared);
 }
 
+// The edges of a box, as the default pen draws them from corner to corner
+// with both corners included: top and left in one colour, then bottom and
+// right in the other, over them at the corners they share. At one device
+// pixel per pixel they are filled as spans, the same pixels at a fraction of
+// the cost of stroking them pixel by pixel; at other ratios the pen lays its
+// lines on device pixels of its own choosing, so it draws them itself.
+void DrawEdges(QPainter& p, const QRect& r, const QColor& topLeft, const QColor& bottomRight) {
+    const std::pair<QPoint, QPoint> edges[] = {{r.topLeft(), r.topRight()},
+                                               {r.topLeft(), r.bottomLeft()},
+                                               {r.bottomLeft(), r.bottomRight()},
+                                               {r.topRight(), r.bottomRight()}};
+    const bool spans = p.device()->devicePixelRatio() == 1.0;
+    for (int i = 0; i < 4; ++i) {
+        const QColor& color = i < 2 ? topLeft : bottomRight;
+        const auto& [from, to] = edges[i];
+        if (spans) {
+            p.fillRect(QRect(from, to), color);
+        } else {
+            p.setPen(color);
+            p.drawLine(from, to);
+        }
+    }
+}
+
 }  // namespace
 
 void Guarded(const std::function<void()>& body) noexcept {
@@ -394,13 +418,7 @@ void detail::BevelWidget::paintEvent(QPaintEvent*) {
     // A lowered box: shadow on the top and left edges, highlight on the
     // bottom and right ones; the inside stays transparent.
     QPainter p(this);
-    const QRect r = rect().adjusted(0, 0, -1, -1);
-    p.setPen(palette().color(QPalette::Dark));
-    p.drawLine(r.topLeft(), r.topRight());
-    p.drawLine(r.topLeft(), r.bottomLeft());
-    p.setPen(palette().color(QPalette::Light));
-    p.drawLine(r.bottomLeft(), r.bottomRight());
-    p.drawLine(r.topRight(), r.bottomRight());
+    DrawEdges(p, rect().adjusted(0, 0, -1, -1), palette().color(QPalette::Dark), palette().color(QPalette::Light));
 }
 
 // ------------------------------------------------------------------ TEdit
@@ -824,12 +842,7 @@ void detail::StatusBarWidget::paintEvent(QPaintEvent*) {
     int x = 0;
     for (const TStatusPanel& panel : panels) {
         const QRect r(x, 2, panel.width - 2, height() - 2);
-        p.setPen(palette().color(QPalette::Light));
-        p.drawLine(r.topLeft(), r.topRight());
-        p.drawLine(r.topLeft(), r.bottomLeft());
-        p.setPen(palette().color(QPalette::Dark));
-        p.drawLine(r.bottomLeft(), r.bottomRight());
-        p.drawLine(r.topRight(), r.bottomRight());
+        DrawEdges(p, r, palette().color(QPalette::Light), palette().color(QPalette::Dark));
         p.setPen(palette().color(QPalette::WindowText));
         p.drawText(r, Qt::AlignCenter, panel.text);
         x += panel.width;
