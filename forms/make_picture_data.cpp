@@ -47,12 +47,17 @@ int main(int argc, char** argv) {
     }
     using namespace pictures;
 
+    // The pictures at ratio 1 and the icon, which a window at one device pixel
+    // per pixel reads when it first shows, come together ahead of the larger
+    // renderings: the pages a start maps from the program file lie side by
+    // side instead of spread among data it never reads.
     std::vector<Rendered> all;
-    for (Picture p : drawing::kPictures)
-        for (int ratio : drawing::kRenderedRatios)
-            all.push_back({static_cast<int>(p), ratio, drawing::Render(p, ratio)});
-    for (int size : drawing::kRenderedIconSizes)
-        all.push_back({data::kIcon, 1, drawing::Icon(size).convertToFormat(QImage::Format_ARGB32_Premultiplied)});
+    for (int ratio : drawing::kRenderedRatios) {
+        for (Picture p : drawing::kPictures) all.push_back({static_cast<int>(p), ratio, drawing::Render(p, ratio)});
+        if (ratio != 1) continue;
+        for (int size : drawing::kRenderedIconSizes)
+            all.push_back({data::kIcon, 1, drawing::Icon(size).convertToFormat(QImage::Format_ARGB32_Premultiplied)});
+    }
 
     std::FILE* out = std::fopen(argv[1], "w");
     if (!out) {
