@@ -638,21 +638,17 @@ void TMemo::FormShowing() {
     if (making_ == TMemoEditor::MadeWithForm || Visible()) HandleNeeded();
 }
 
-// The settings kept so far, onto the editor.
+// The settings kept so far, onto the editor, through the setters, which
+// reach it now that it is made.
 void TMemo::Apply() {
-    auto* w = static_cast<QPlainTextEdit*>(Widget());
-    w->setReadOnly(readOnly_);
-    w->setLineWrapMode(wordWrap_ ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-    w->setVerticalScrollBarPolicy(verticalScrollBar_ ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    SetReadOnly(readOnly_);  // also puts back the pointer, which Qt resets with it
+    SetWordWrap(wordWrap_);
+    SetVerticalScrollBar(verticalScrollBar_);
     // The colours set so far (the placeholder's, and the background), with
     // the editor's scroll bars and viewport given the same kept palette.
-    if (background_.isValid() || w->testAttribute(Qt::WA_SetPalette)) {
-        QPalette p = w->palette();
-        if (background_.isValid()) p.setColor(QPalette::Base, background_);
-        SetColors(w, p);
-    }
-    if (!lines_.isEmpty()) w->setPlainText(lines_.join(QLatin1Char('\n')));
-    ApplyCursor();  // Qt resets the viewport's pointer when read-only changes
+    if (background_.isValid()) SetBackground(background_);
+    else if (Widget()->testAttribute(Qt::WA_SetPalette)) SetColors(Widget(), Widget()->palette());
+    if (!lines_.isEmpty()) SetLines(lines_);
 }
 
 QWidget* TMemo::CursorWidget() const {
