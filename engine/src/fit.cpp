@@ -1,0 +1,115 @@
+// SPDX-FileCopyrightText: 2026 Velorata developers <velorata@example.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "velorata/fit.h"
+
+#include <cctype>
+#include <string>
+
+namespace engine::fit {
+
+namespace {
+
+struct ContainerFacts {
+    Container container;
+    std::string_view name;
+    AudioCodec audio;
+    OverheadModel overhead;
+    double marginPercent;
+};
+
+// Overheads fitted to two-pass encodes at 25 fps with 48 kHz audio (see
+// the calc tests' encodes). MP4's index grows in steps with other frame and
+// sample rates; AVI writes an 8-byte chunk header and a 16-byte index entry
+// for every packet, padded to even sizes.
+constexpr ContainerFacts kContainers[] = {
+    {Container::Mp4, "mp4", AudioCodec::Aac, {1431.0, 10.59}, 3.0},
+    {Container::Mkv, "mkv", AudioCodec::Aac, {750.0, 7.16}, 3.0},
+    {Container::Webm, "webm", AudioCodec::Opus, {664.0, 7.13}, 3.0},
+    {Container::Avi, "avi", AudioCodec::Mp3, {10060.0, 24.2}, 3.0},
+};
+
+const ContainerFacts& factsOf(Container container) {
+    for (const ContainerFacts& facts : kContainers)
+        if (facts.container == container) return facts;
+    return kContainers[0];
+}
+
+std::string lowered(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> namedTargetBytes(std::string_view name) {
+    for (const NamedTarget& target : kNamedTargets)
+        if (target.name == name) return target.bytes;
+    return std::nullopt;
+}
+
+std::optional<Container> containerNamed(std::string_view name) {
+    for (const ContainerFacts& facts : kContainers)
+        if (facts.name == name) return facts.container;
+    return std::nullopt;
+}
+
+std::string_view containerName(Container container) { return factsOf(container).name; }
+
+std::optional<Container> containerOfFileName(std::string_view fileName) {
+    const std::size_t dot = fileName.rfind('.');
+    const std::size_t slash = fileName.rfind('/');
+    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return std::nullopt;
+    const std::string extension = lowered(fileName.substr(dot + 1));
+    if (extension == "m4v") return Container::Mp4;
+    return containerNamed(extension);
+}
+
+AudioCodec audioCodecOf(Container container) { return factsOf(container).audio; }
+
+double audioPacketsPerSecond(AudioCodec codec) {
+    constexpr double kSampleRate = 48000.0;
+    switch (codec) {
+        case AudioCodec::Aac: return kSampleRate / 1024.0;
+        case AudioCodec::Opus: return 50.0;
+        case AudioCodec::Mp3: return kSampleRate / 1152.0;
+    }
+    return 50.0;
+}
+
+OverheadModel overheadModel(Container container) { return factsOf(container).overhead; }
+
+double packetsOf(double seconds, double fps, int audioTracks, AudioCodec codec) {
+    return seconds * (fps + audioTracks * audioPacketsPerSecond(codec));
+}
+
+double overheadBytes(Container container, double packets) {
+    const OverheadModel model = overheadModel(container);
+    return model.fixedBytes + model.bytesPerPacket * packets;
+}
+
+double defaultMarginPercent(std::optional<Container> container) {
+    return container ? factsOf(*container).marginPercent : 0.0;
+}
+
+double streamBytes(double targetBytes, double marginPercent, double overhead) {
+    return targetBytes * (1.0 - marginPercent / 100.0) - overhead;
+}
+
+std::optional<double> bitsPerPixel(double videoKbits, int width, int height, double fps) {
+    if (width <= 0 || height <= 0 || !(fps > 0.0)) return std::nullopt;
+    return videoKbits * 1000.0 / (static_cast<double>(width) * height * fps);
+}
+
+std::optional<double> correctedVideoKbits(double requestedKbits, double fileBytes, double videoBytes,
+                                          double targetBytes, double aim) {
+    if (!(videoBytes > 0.0)) return std::nullopt;
+    const double rest = fileBytes - videoBytes;  // audio and container, as measured
+    const double videoRoom = aim * targetBytes - rest;
+    if (!(videoRoom > 0.0)) return std::nullopt;
+    return requestedKbits * videoRoom / videoBytes;
+}
+
+}  // namespace engine::fit
