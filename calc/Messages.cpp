@@ -4,6 +4,7 @@
 
 #include "Messages.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #ifndef VELORATA_VERSION
@@ -91,8 +92,8 @@ constexpr ProblemText kProblems[] = {
     {Problem::UnexpectedArgument, "unexpected argument '%s'", "argomento inatteso '%s'"},
     {Problem::BadLength, "'%s' is not a length: give minutes (90, 92.5) or H:MM:SS (1:32:30)",
      "'%s' non è una durata: indica i minuti (90, 92.5) oppure H:MM:SS (1:32:30)"},
-    {Problem::BadDisc, "'%s' is not a disc set: give 650, 700, 1300 or 1400",
-     "'%s' non è un set di dischi: indica 650, 700, 1300 o 1400"},
+    {Problem::BadDisc, "'%s' is not a disc set: give 650, 700, 1300, 1400, dvd, dvd-dl, bd or bd-dl",
+     "'%s' non è un set di dischi: indica 650, 700, 1300, 1400, dvd, dvd-dl, bd o bd-dl"},
     {Problem::BadSize,
      "'%s' is not a size: give a number with MB, GB, MiB or GiB (4.7GB, 700MiB), or a number of the window's MB (650)",
      "'%s' non è una dimensione: indica un numero con MB, GB, MiB o GiB (4.7GB, 700MiB), oppure un numero di MB "
@@ -106,6 +107,28 @@ constexpr ProblemText kProblems[] = {
      "'%s' vale per la dimensione del file: usa 'velorata-calc size'"},
     {Problem::RateMissing, "'size' needs the video data rate: --rate KBITS",
      "'size' richiede la velocità video: --rate KBITS"},
+    {Problem::BadContainer, "'%s' is not a container: give mp4, mkv, webm or avi",
+     "'%s' non è un contenitore: indica mp4, mkv, webm o avi"},
+    {Problem::BadMargin, "'--margin': cannot read '%s' as a percentage from 0 to below 50",
+     "'--margin': '%s' non è una percentuale da 0 a meno di 50"},
+    {Problem::BadFrame, "'--frame': cannot read '%s' as a frame size: give WIDTHxHEIGHT (1280x720)",
+     "'--frame': '%s' non è una dimensione del fotogramma: indica LARGHEZZAxALTEZZA (1280x720)"},
+    {Problem::BadFps, "'--fps': cannot read '%s' as a frame rate: give 25, 29.97 or 30000/1001",
+     "'--fps': '%s' non è una frequenza dei fotogrammi: indica 25, 29.97 o 30000/1001"},
+    {Problem::BadCodec, "'%s' is not a codec: give x264, x265, vp9, av1 or mpeg4",
+     "'%s' non è un codec: indica x264, x265, vp9, av1 o mpeg4"},
+    {Problem::BadRequestedRate, "'--rate': cannot read '%s' as the video rate the file was encoded at, in kbit/s",
+     "'--rate': '%s' non è la velocità video con cui il file è stato codificato, in kbit/s"},
+    {Problem::NoContainer, "'--ffmpeg' needs the container: --container mp4|mkv|webm|avi, or --output NAME.mp4",
+     "'--ffmpeg' richiede il contenitore: --container mp4|mkv|webm|avi, oppure --output NOME.mp4"},
+    {Problem::CodecNotInContainer, "the container does not hold this codec: %s",
+     "il contenitore non accoglie questo codec: %s"},
+    {Problem::CheckNeedsFile, "'check' needs the file to check: velorata-calc check FILE --size SIZE",
+     "'check' richiede il file da controllare: velorata-calc check FILE --size SIZE"},
+    {Problem::CheckNeedsTarget, "'check' needs the limit: --size SIZE or --disc D",
+     "'check' richiede il limite: --size SIZE oppure --disc D"},
+    {Problem::NotForCheck, "'%s' is not for 'check': it takes --size or --disc, --rate, --margin and --json",
+     "'%s' non vale per 'check': accetta --size o --disc, --rate, --margin e --json"},
 };
 
 std::string withSubject(std::string_view pattern, std::string_view subject) {
@@ -157,6 +180,102 @@ std::string outputFailedText(Language language, std::string_view reason) {
     return std::string(language == Language::Italian ? "velorata-calc: risultato non scritto: "
                                                      : "velorata-calc: the result was not written: ") +
            std::string(reason) + "\n";
+}
+
+namespace {
+
+// Control characters written as escapes.
+std::string escaped(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\n') out += "\\n";
+        else if (c == '\t') out += "\\t";
+        else if (c == '\\') out += "\\\\";
+        else if (byte < 0x20 || byte == 0x7F) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\x%02x", byte);
+            out += escape;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string shownName(std::string_view path) { return "'" + escaped(path) + "'"; }
+
+std::string badValueText(Language language, std::string_view option, std::string_view value, bool beyondRange) {
+    const bool italian = language == Language::Italian;
+    std::string text = "velorata-calc: '" + std::string(option) + "': " +
+                       (italian ? "impossibile leggere " : "cannot read ") + shownName(value);
+    if (beyondRange) text += italian ? ": il numero è oltre l'intervallo dei numeri" : ": the number is beyond the range of numbers";
+    else if (option == "--length") text += italian ? " come minuti (90, 92.5) o H:MM:SS (1:32:30)" : " as minutes (90, 92.5) or H:MM:SS (1:32:30)";
+    else text += italian ? " come kbit/s (1000, 1234.5)" : " as kbit/s (1000, 1234.5)";
+    return text + "\n";
+}
+
+std::string filmErrorText(Language language, const FilmError& error) {
+    const bool italian = language == Language::Italian;
+    const std::string name = shownName(error.path);
+    std::string text;
+    switch (error.problem) {
+        case FilmProblem::Missing: text = italian ? name + ": file inesistente" : name + ": no such file"; break;
+        case FilmProblem::Unreadable: text = italian ? name + ": impossibile leggerlo" : name + ": cannot be read"; break;
+        case FilmProblem::NotAFilm:
+            text = italian ? name + ": non è un film che libavformat sappia leggere"
+                           : name + ": not a film libavformat can read";
+            break;
+        case FilmProblem::NoVideo: text = italian ? name + ": nessuna traccia video" : name + ": no video stream"; break;
+        case FilmProblem::NoDuration:
+            text = italian ? name + ": non indica una durata e non se ne può contare una (una diretta?)"
+                           : name + ": states no length and none can be counted (a live stream?)";
+            break;
+        case FilmProblem::ZeroLength: text = italian ? name + ": durata zero" : name + ": a length of zero"; break;
+        case FilmProblem::NoReader:
+            text = italian ? "impossibile leggere i film: il modulo dei film o libavformat non si carica"
+                           : "cannot read films: the film module or libavformat cannot be loaded";
+            break;
+    }
+    if (!error.detail.empty()) text += " (" + escaped(error.detail) + ")";
+    return "velorata-calc: " + text + "\n";
+}
+
+std::string unknownAudioRateText(Language language, std::string_view path, int stream) {
+    const std::string s = std::to_string(stream);
+    return "velorata-calc: " + shownName(path) +
+           (language == Language::Italian
+                ? ": la velocità della traccia audio " + s + " non è nota: indica --audio KBITS\n"
+                : ": the rate of audio stream " + s + " is not known: give --audio KBITS\n");
+}
+
+std::string countingText(Language language, double fraction) {
+    const int percent = static_cast<int>(fraction * 100);
+    return std::string(language == Language::Italian ? "velorata-calc: conteggio dei pacchetti: "
+                                                     : "velorata-calc: counting packets: ") +
+           std::to_string(percent) + " %";
+}
+
+std::string checkText(Language language, bool fits, double fileBytes, double targetBytes) {
+    char numbers[128];
+    std::snprintf(numbers, sizeof numbers, "%.0f / %.0f bytes, %.2f %%", fileBytes, targetBytes,
+                  100.0 * fileBytes / targetBytes);
+    const bool italian = language == Language::Italian;
+    return std::string(fits ? (italian ? "ci sta: " : "fits: ") : (italian ? "non ci sta: " : "over: ")) + numbers +
+           "\n";
+}
+
+std::string onePassMoreText(Language language, std::string_view kbits) {
+    return std::string(language == Language::Italian ? "un altro passo 2 con: -b:v " : "pass 2 again with: -b:v ") +
+           std::string(kbits) + "k\n";
+}
+
+std::string noPassHelpsText(Language language) {
+    return language == Language::Italian
+               ? "velorata-calc: l'audio e il contenitore da soli superano il limite: nessun bit rate video basta\n"
+               : "velorata-calc: the audio and the container alone exceed the limit: no video rate will do\n";
 }
 
 }  // namespace velorata_calc

@@ -6,6 +6,7 @@
 // error messages are the engine's, shown as the window shows them.
 #pragma once
 
+#include "Film.h"
 #include "Options.h"
 
 #include <string>
@@ -30,5 +31,28 @@ std::string_view erroreText(Language language, engine::calc::Function function);
 
 // The result could not be written to standard output.
 std::string outputFailedText(Language language, std::string_view reason);
+
+// The line after the window's message for a value it could not convert, naming
+// the option and the value: a number beyond the range of numbers, or a length
+// or rate that is not one.
+std::string badValueText(Language language, std::string_view option, std::string_view value, bool beyondRange);
+
+// A film that cannot be read: what is wrong, naming the file.
+std::string filmErrorText(Language language, const FilmError& error);
+std::string unknownAudioRateText(Language language, std::string_view path, int stream);
+
+// The progress line while packets are counted, to be written after a
+// carriage return.
+std::string countingText(Language language, double fraction);
+
+// A file name as a message shows it: quoted, control characters escaped, so
+// that a name cannot move the cursor or forge a line.
+std::string shownName(std::string_view path);
+
+// The check of a finished file: whether it fits and how full it is, and the
+// rate for one more pass.
+std::string checkText(Language language, bool fits, double fileBytes, double targetBytes);
+std::string onePassMoreText(Language language, std::string_view kbits);
+std::string noPassHelpsText(Language language);
 
 }  // namespace velorata_calc

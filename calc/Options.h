@@ -2,11 +2,15 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The command line of velorata-calc, read into the window's inputs.
+// The command line of velorata-calc, read into the window's inputs and what
+// fitting a film under a limit adds to them.
 #pragma once
 
 #include "velorata/calc.h"
+#include "velorata/fit.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -26,6 +30,17 @@ enum class Problem {
     NotForFileSize,  // subject: the option
     NotForBitRate,   // subject: the option
     RateMissing,
+    BadContainer,    // subject: the value
+    BadMargin,
+    BadFrame,
+    BadFps,
+    BadCodec,
+    BadRequestedRate,
+    NoContainer,        // --ffmpeg with neither --container nor --output's extension
+    CodecNotInContainer,  // subject: "codec container"
+    CheckNeedsFile,
+    CheckNeedsTarget,
+    NotForCheck,     // subject: the option
 };
 
 // A command line that cannot be run: exit status 2.
@@ -34,16 +49,51 @@ struct Usage {
     std::string subject;
 };
 
+// A value the window would take but cannot convert (beyond the range of
+// numbers): exit status 1, the window's message, then the option and value.
+struct BadValue {
+    std::string option;
+    std::string value;
+    std::string message;  // the window's
+};
+
+enum class Codec { X264, X265, Vp9, Av1, Mpeg4 };
+
+enum class Mode { Compute, Check };
+
 struct Options {
     engine::calc::Request request;
+    Mode mode = Mode::Compute;
     bool si = false;
     bool json = false;
     bool help = false;
     bool version = false;
+    // What fitting a film adds.
+    std::optional<std::string> film;          // --film, or check's file
+    std::vector<std::string> audio;           // every --audio, in order
+    std::optional<engine::fit::Container> container;  // --container, or --output's extension
+    std::optional<std::string> output;
+    std::optional<double> marginPercent;
+    std::optional<int> width, height;         // --frame
+    std::optional<double> fps;
+    bool ffmpeg = false;
+    std::optional<Codec> codec;
+    std::optional<double> requestedKbits;     // check --rate: the rate the file was encoded at
+    // The target in bytes: a named disc, --size, or a disc set of the window.
+    double targetBytes = 0;
+    bool targetGiven = false;
+    // True when anything beyond the window's inputs is asked for.
+    bool fitting() const {
+        return film || container || marginPercent || ffmpeg || width || fps || audio.size() > 1 || namedTarget;
+    }
+    bool namedTarget = false;
+    // True when the plain report has more to say than the window's result.
+    bool details() const { return film || container || marginPercent || width || fps; }
 };
 
-// Reads the arguments after the program's name. A value beyond the double
-// range raises engine::EVariantError, as it would in the window.
-std::variant<Options, Usage> parseArguments(const std::vector<std::string_view>& args);
+// Reads the arguments after the program's name.
+std::variant<Options, Usage, BadValue> parseArguments(const std::vector<std::string_view>& args);
+
+std::string_view codecName(Codec codec);
 
 }  // namespace velorata_calc

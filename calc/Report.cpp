@@ -4,6 +4,7 @@
 
 #include "Report.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace velorata_calc {
@@ -94,13 +95,78 @@ std::string result(const std::optional<std::string>& text, const char* unit) {
 
 }  // namespace
 
-std::string plainReport(const Options& options, const Outcome& outcome) {
-    if (outcome.error) return {};
-    if (options.si && outcome.siBitRate) return *outcome.siBitRate + "\n";
-    return outcome.shown + "\n";
+std::string fixed(double value, int digits) {
+    if (!std::isfinite(value)) return "null";
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", digits, value);
+    return text;
 }
 
-std::string jsonReport(const Options& options, const Outcome& outcome) {
+std::optional<double> bitsPerPixelOf(const Plan& plan, const Outcome& outcome) {
+    if (!plan.width || !plan.height || plan.fpsAssumed || !outcome.siBitRate) return std::nullopt;
+    return engine::fit::bitsPerPixel(std::stod(*outcome.siBitRate), *plan.width, *plan.height, plan.fps);
+}
+
+std::string plainReport(Language language, const Options& options, const Plan& plan, const Outcome& outcome) {
+    if (outcome.error) return {};
+    std::string text = (options.si && outcome.siBitRate ? *outcome.siBitRate : outcome.shown) + "\n";
+    if (!options.details() || outcome.failed()) return text;
+    const bool it = language == Language::Italian;
+    if (plan.film) {
+        text += (it ? "film: " : "film: ") + fixed(plan.film->seconds, 3) + " s";
+        if (plan.width && plan.height) text += ", " + std::to_string(*plan.width) + "x" + std::to_string(*plan.height);
+        if (!plan.fpsAssumed) text += ", " + fixed(plan.fps, 3) + " fps";
+        text += "\n";
+    }
+    for (std::size_t i = 0; i < plan.audio.size(); ++i) {
+        const AudioTrack& track = plan.audio[i];
+        text += "audio " + std::to_string(i + 1) + ": " + track.kbits + " kbit/s";
+        if (track.codec) text += " " + *track.codec;
+        if (track.source)
+            text += *track.source == Source::Header ? (it ? " (dall'intestazione, copiato)" : " (from the header, copied)")
+                                                    : (it ? " (contato sui pacchetti, copiato)" : " (counted over the packets, copied)");
+        text += "\n";
+    }
+    if (plan.container)
+        text += (it ? "contenitore: " : "container: ") + std::string(engine::fit::containerName(*plan.container)) +
+                ", " + fixed(plan.overheadBytes, 0) + (it ? " byte di sovraccarico (" : " bytes of overhead (") +
+                fixed(plan.packets, 0) + (it ? " pacchetti" : " packets") + (plan.fpsAssumed ? (it ? " a 30 fps supposti)" : " at an assumed 30 fps)") : ")") + "\n";
+    if (plan.marginPercent > 0) text += (it ? "margine: " : "margin: ") + fixed(plan.marginPercent, 1) + " %\n";
+    text += (it ? "bit rate video: " : "video bit rate: ") + outcome.siBitRate.value_or("?") +
+            (it ? " kbit/s da 1000 bit (-b:v " : " kbit/s of 1000 bits (-b:v ") + outcome.siBitRate.value_or("?") + "k)\n";
+    if (const auto bpp = bitsPerPixelOf(plan, outcome))
+        text += fixed(*bpp, 3) + (it ? " bit per pixel e fotogramma\n" : " bits per pixel and frame\n");
+    return text;
+}
+
+namespace {
+
+std::string sourceName(Source source) { return source == Source::Header ? "header" : "packets"; }
+
+std::string filmJson(const Film& film) {
+    std::string json = "{\"path\": " + quoted(film.path) + ", \"seconds\": " + fixed(film.seconds, 6) +
+                       ", \"seconds_from\": " + quoted(sourceName(film.secondsSource)) +
+                       ", \"file_bytes\": " + std::to_string(film.fileBytes) +
+                       ", \"packet_bytes\": " + std::to_string(film.packetBytes) +
+                       ", \"packets\": " + std::to_string(film.packets) + ", \"streams\": [";
+    for (std::size_t i = 0; i < film.streams.size(); ++i) {
+        const FilmStream& s = film.streams[i];
+        json += std::string(i ? ", " : "") + "{\"index\": " + std::to_string(s.index) + ", \"kind\": " +
+                quoted(s.kind == StreamKind::Video ? "video" : s.kind == StreamKind::Audio ? "audio" : "other") +
+                ", \"codec\": " + quoted(s.codec) +
+                ", \"kbits\": " + (s.kbits ? fixed(*s.kbits, 3) : std::string("null")) +
+                ", \"kbits_unit\": " + quoted(kSiKilobitsPerSecond) +
+                ", \"kbits_from\": " + quoted(sourceName(s.kbitsSource)) +
+                ", \"packet_bytes\": " + std::to_string(s.packetBytes) + ", \"packets\": " + std::to_string(s.packets) +
+                "}";
+    }
+    return json + "]}";
+}
+
+}  // namespace
+
+
+std::string jsonReport(const Options& options, const Plan& plan, const Outcome& outcome) {
     const bool bitRate = options.request.function == Function::BitRate;
     const std::optional<std::string> shown =
         outcome.error ? std::nullopt : std::optional<std::string>(outcome.shown);
@@ -112,6 +178,26 @@ std::string jsonReport(const Options& options, const Outcome& outcome) {
         json += "  \"audio\": " + input(outcome.audioRate, kKilobitsPerSecond) + ",\n";
         json += "  \"bitrate\": " + result(shown, kKilobitsPerSecond) + ",\n";
         json += "  \"bitrate_si\": " + result(outcome.siBitRate, kSiKilobitsPerSecond) + ",\n";
+        if (options.fitting()) {
+            json += "  \"target_bytes\": " + fixed(plan.targetBytes, 0) + ",\n";
+            json += "  \"film\": " + (plan.film ? filmJson(*plan.film) : std::string("null")) + ",\n";
+            json += "  \"audio_tracks\": [";
+            for (std::size_t i = 0; i < plan.audio.size(); ++i) {
+                const AudioTrack& t = plan.audio[i];
+                json += std::string(i ? ", " : "") + "{\"kbits\": " + numberOf(t.kbits) + ", \"unit\": " +
+                        quoted(t.source ? kSiKilobitsPerSecond : kKilobitsPerSecond) + ", \"from\": " +
+                        quoted(t.source ? "film, " + sourceName(*t.source) : std::string("command line")) + "}";
+            }
+            json += "],\n";
+            json += "  \"container\": " + (plan.container ? quoted(engine::fit::containerName(*plan.container)) : std::string("null")) + ",\n";
+            json += "  \"packets\": " + fixed(plan.packets, 0) + ",\n";
+            json += "  \"overhead_bytes\": " + fixed(plan.overheadBytes, 0) + ",\n";
+            json += "  \"margin_percent\": " + fixed(plan.marginPercent, 3) + ",\n";
+            json += "  \"frame\": " + (plan.width && plan.height ? "{\"width\": " + std::to_string(*plan.width) + ", \"height\": " + std::to_string(*plan.height) + "}" : std::string("null")) + ",\n";
+            json += "  \"fps\": " + (plan.fpsAssumed ? std::string("null") : fixed(plan.fps, 6)) + ",\n";
+            const auto bpp = bitsPerPixelOf(plan, outcome);
+            json += "  \"bits_per_pixel\": " + (bpp ? fixed(*bpp, 6) : std::string("null")) + ",\n";
+        }
     } else {
         json += "  \"rate\": " + input(outcome.rate, kKilobitsPerSecond) + ",\n";
         json += "  \"audio\": " + input(outcome.audioRate, kKilobytesPerSecond) + ",\n";
@@ -119,6 +205,19 @@ std::string jsonReport(const Options& options, const Outcome& outcome) {
     }
     json += "  \"shown\": " + quoted(outcome.shown) + ",\n";
     json += "  \"error\": " + (outcome.error ? quoted(*outcome.error + ".") : std::string("null")) + "\n";
+    return json + "}\n";
+}
+
+std::string jsonCheck(const Film& film, double targetBytes, bool fits, std::optional<double> requestedKbits,
+                      std::optional<std::string> correctedKbits) {
+    std::string json = "{\n";
+    json += "  \"function\": \"check\",\n";
+    json += "  \"film\": " + filmJson(film) + ",\n";
+    json += "  \"target_bytes\": " + fixed(targetBytes, 0) + ",\n";
+    json += "  \"fits\": " + std::string(fits ? "true" : "false") + ",\n";
+    json += "  \"fill_percent\": " + fixed(100.0 * static_cast<double>(film.fileBytes) / targetBytes, 3) + ",\n";
+    json += "  \"requested_kbits\": " + (requestedKbits ? fixed(*requestedKbits, 3) : std::string("null")) + ",\n";
+    json += "  \"pass_again_kbits\": " + (correctedKbits ? *correctedKbits : std::string("null")) + "\n";
     return json + "}\n";
 }
 

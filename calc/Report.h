@@ -6,6 +6,8 @@
 // computations.
 #pragma once
 
+#include "Fitting.h"
+#include "Messages.h"
 #include "Options.h"
 
 #include <string>
@@ -14,9 +16,23 @@ namespace velorata_calc {
 
 // The result alone, as the window shows it ("Errore" included), or the SI bit
 // rate with --si; nothing when the last action raised an error.
-std::string plainReport(const Options& options, const engine::calc::Outcome& outcome);
+// With a film, a container, a margin or a frame, lines after the result say
+// what it assumed.
+std::string plainReport(Language language, const Options& options, const Plan& plan,
+                        const engine::calc::Outcome& outcome);
 
 // Every input and result with its unit spelled out, as one JSON object.
-std::string jsonReport(const Options& options, const engine::calc::Outcome& outcome);
+// What was read of a film and what the container and margin took, too.
+std::string jsonReport(const Options& options, const Plan& plan, const engine::calc::Outcome& outcome);
+
+// Bits per pixel and frame of the SI bit rate, when the frame is known.
+std::optional<double> bitsPerPixelOf(const Plan& plan, const engine::calc::Outcome& outcome);
+
+// The check of a finished file as JSON.
+std::string jsonCheck(const Film& film, double targetBytes, bool fits, std::optional<double> requestedKbits,
+                      std::optional<std::string> correctedKbits);
+
+// A number with the given digits after the point, as JSON and text take it.
+std::string fixed(double value, int digits);
 
 }  // namespace velorata_calc

@@ -17,6 +17,7 @@ bash scripts/setup.sh
 
 build=build
 extra=()
+ctest_extra=()
 if [ "${1:-}" = "--sanitize" ]; then
     build=build-asan
     extra=(-DVELORATA_SANITIZE=ON)
@@ -24,10 +25,13 @@ if [ "${1:-}" = "--sanitize" ]; then
     # dedicated LeakSanitizer run, not here.
     export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:halt_on_error=1"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+    # The encodes measure FFmpeg's files, not our memory use; the normal
+    # build has run them.
+    ctest_extra=(-LE encodes)
 fi
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELORATA_BUILD_TESTS=ON -DVELORATA_WERROR=ON \
     "${extra[@]}"
 cmake --build "$build" -j"$(nproc)"
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$build" --no-tests=error --output-on-failure -j"$(nproc)"
+ctest --test-dir "$build" --no-tests=error --output-on-failure -j"$(nproc)" "${ctest_extra[@]}"

@@ -133,12 +133,16 @@ std::optional<std::string> lengthText(std::string_view length) {
     const auto twoDigits = [](std::string_view two) { return (two[0] - '0') * 10 + (two[1] - '0'); };
     const double total = add(mul(numberOfText(std::string(hours)), 3600),
                              twoDigits(minutes) * kSecondsPerMinute + twoDigits(seconds));
+    return minutesText(total);
+}
+
+std::string minutesText(double seconds) {
     // Most seconds have no double m with m x 60 exactly equal to them. The
     // length is then the next double above: the window's arithmetic never
     // sees fewer seconds than the film has, so a bit rate still fits and a
     // file size is never understated.
-    double inMinutes = total / kSecondsPerMinute;
-    while (inMinutes * kSecondsPerMinute < total)
+    double inMinutes = seconds / kSecondsPerMinute;
+    while (inMinutes * kSecondsPerMinute < seconds)
         inMinutes = std::nextafter(inMinutes, std::numeric_limits<double>::infinity());
     return exactText(inMinutes);
 }

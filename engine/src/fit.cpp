@@ -19,15 +19,20 @@ struct ContainerFacts {
     double marginPercent;
 };
 
-// Overheads fitted to two-pass encodes at 25 fps with 48 kHz audio (see
-// the calc tests' encodes). MP4's index grows in steps with other frame and
-// sample rates; AVI writes an 8-byte chunk header and a 16-byte index entry
-// for every packet, padded to even sizes.
+// Overheads fitted by least squares to encodes of 3 to 24 seconds at 25 and
+// 30 fps with one audio track at 48 kHz (x264 + AAC in MP4 and MKV, VP9 +
+// Opus in WebM, MPEG-4 + MP3 in AVI). MKV, WebM and AVI follow the line to
+// within 15 bytes. MP4's tables cost a video frame about 16 bytes (size,
+// composition offset, chunk offset) and an audio packet 4 to 12 (its
+// durations vary), so its line misses by up to 0.4 % of a small file. AVI
+// writes an 8-byte chunk header and a 16-byte index entry for every packet.
+// The margins: two-pass x264 lands within about 2 % of its rate, VP9 and
+// MPEG-4 further off, and the audio and overhead are known before the encode.
 constexpr ContainerFacts kContainers[] = {
-    {Container::Mp4, "mp4", AudioCodec::Aac, {1431.0, 10.59}, 3.0},
-    {Container::Mkv, "mkv", AudioCodec::Aac, {750.0, 7.16}, 3.0},
-    {Container::Webm, "webm", AudioCodec::Opus, {664.0, 7.13}, 3.0},
-    {Container::Avi, "avi", AudioCodec::Mp3, {10060.0, 24.2}, 3.0},
+    {Container::Mp4, "mp4", AudioCodec::Aac, {1020.0, 17.88}, 2.0},
+    {Container::Mkv, "mkv", AudioCodec::Aac, {747.0, 7.09}, 2.0},
+    {Container::Webm, "webm", AudioCodec::Opus, {689.0, 7.09}, 3.0},
+    {Container::Avi, "avi", AudioCodec::Mp3, {10023.0, 24.21}, 3.0},
 };
 
 const ContainerFacts& factsOf(Container container) {

@@ -118,6 +118,33 @@ private slots:
         QTest::newRow("no audio adds nothing") << QStringList{"size", "--rate", "1000", "--audio", "0"} << c << 0
                                                << "659\n" << "";
         QTest::newRow("full stop in Italian") << QStringList{"--length", "92.5"} << it << 0 << "639\n" << "";
+        // 4,707,319,808 bytes over 90 minutes: 36,775,936 kbit / 5400 s - 128.
+        QTest::newRow("named DVD") << QStringList{"--disc", "dvd", "--audio", "128"} << c << 0 << "6682\n" << "";
+        // The tracks' sum is the audio's share: 96 + 32 as one 128.
+        QTest::newRow("two audio tracks") << QStringList{"--disc", "dvd", "--audio", "96", "--audio", "32"} << c << 0
+                                          << "6682\n" << "";
+        // 10^7 bytes less 2 % and 747 + 7.09 x 60 x (25 + 46.875) bytes of
+        // MKV: 9,768,677.375 bytes = 76,317.8 kbit over 60 s, less 128.
+        QTest::newRow("container and its margin")
+            << QStringList{"--size", "10MB", "--length", "1", "--audio", "128", "--container", "mkv", "--fps", "25"}
+            << c << 0
+            << "1143\naudio 1: 128 kbit/s\ncontainer: mkv, 31323 bytes of overhead (4312 packets)\nmargin: 2.0 %\n"
+               "video bit rate: 1171 kbit/s of 1000 bits (-b:v 1171k)\n"
+            << "";
+        // The same without the margin: 9,968,677.375 bytes.
+        QTest::newRow("no margin") << QStringList{"--size", "10MB", "--length", "1", "--audio", "128", "--container",
+                                                  "mkv", "--fps", "25", "--margin", "0", "--si"}
+                                   << c << 0
+                                   << "1198\naudio 1: 128 kbit/s\ncontainer: mkv, 31323 bytes of overhead (4312 "
+                                      "packets)\nvideo bit rate: 1198 kbit/s of 1000 bits (-b:v 1198k)\n"
+                                   << "";
+        // 1,202,000 bits a second over 640 x 360 x 25 pixels.
+        QTest::newRow("bits per pixel")
+            << QStringList{"--frame", "640x360", "--fps", "25", "--size", "10MB", "--length", "1", "--audio", "128"}
+            << c << 0
+            << "1174\naudio 1: 128 kbit/s\nvideo bit rate: 1202 kbit/s of 1000 bits (-b:v 1202k)\n"
+               "0.209 bits per pixel and frame\n"
+            << "";
 
         // The window's "Errore" and its error messages.
         QTest::newRow("Errore") << QStringList{"--length", "300"} << c << 1 << "Errore\n" << kNegativeBitRate;
@@ -131,18 +158,79 @@ private slots:
             << "velorata-calc: il bit rate sarebbe negativo: l'audio richiede più spazio di quello disponibile, "
                "oppure la durata è negativa\n";
         QTest::newRow("length 0") << QStringList{"--length", "0"} << c << 1 << "" << kDivision;
-        QTest::newRow("letters in length") << QStringList{"--length", "abc"} << c << 1 << "" << kConversion;
-        QTest::newRow("letters in rate") << QStringList{"size", "--rate", "abc"} << c << 1 << "" << kConversion;
-        QTest::newRow("comma in Italian") << QStringList{"--length", "92,5"} << it << 1 << "" << kConversion;
+        // The window's message, then the option and the value it could not read.
+        QTest::newRow("seconds as a length")
+            << QStringList{"--length", "30s"} << c << 1 << ""
+            << kConversion + "velorata-calc: '--length': cannot read '30s' as minutes (90, 92.5) or H:MM:SS (1:32:30)\n";
+        QTest::newRow("letters in length")
+            << QStringList{"--length", "abc"} << c << 1 << ""
+            << kConversion + "velorata-calc: '--length': cannot read 'abc' as minutes (90, 92.5) or H:MM:SS (1:32:30)\n";
+        QTest::newRow("letters in rate")
+            << QStringList{"size", "--rate", "abc"} << c << 1 << ""
+            << kConversion + "velorata-calc: '--rate': cannot read 'abc' as kbit/s (1000, 1234.5)\n";
+        QTest::newRow("comma in Italian")
+            << QStringList{"--length", "92,5"} << it << 1 << ""
+            << kConversion + "velorata-calc: '--length': impossibile leggere '92,5' come minuti (90, 92.5) o H:MM:SS "
+                             "(1:32:30)\n";
         QTest::newRow("beyond the double range")
-            << QStringList{"--audio", QString(400, '9')} << c << 1 << "" << kConversion;
+            << QStringList{"--audio", "1" + QString(400, '0')} << c << 1 << ""
+            << kConversion + "velorata-calc: '--audio': cannot read '1" + QString(400, '0') +
+                   "': the number is beyond the range of numbers\n";
+        QTest::newRow("size beyond the double range")
+            << QStringList{"--size", "1" + QString(400, '0') + "GB"} << c << 1 << ""
+            << kConversion + "velorata-calc: '--size': cannot read '1" + QString(400, '0') +
+                   "GB': the number is beyond the range of numbers\n";
+        QTest::newRow("control characters in a value are shown escaped")
+            << QStringList{"--length", "1\n2\x1b"} << c << 1 << ""
+            << kConversion + "velorata-calc: '--length': cannot read '1\\n2\\x1b' as minutes (90, 92.5) or "
+                             "H:MM:SS (1:32:30)\n";
 
         // Usage errors.
-        QTest::newRow("unknown disc") << QStringList{"--disc", "800"} << c << 2 << ""
-                                      << "velorata-calc: '800' is not a disc set: give 650, 700, 1300 or 1400\n" + kTryHelp;
+        QTest::newRow("unknown disc")
+            << QStringList{"--disc", "800"} << c << 2 << ""
+            << "velorata-calc: '800' is not a disc set: give 650, 700, 1300, 1400, dvd, dvd-dl, bd or bd-dl\n" +
+                   kTryHelp;
         QTest::newRow("unknown disc in Italian")
             << QStringList{"--disc", "800"} << it << 2 << ""
-            << "velorata-calc: '800' non è un set di dischi: indica 650, 700, 1300 o 1400\n" + kProvaHelp;
+            << "velorata-calc: '800' non è un set di dischi: indica 650, 700, 1300, 1400, dvd, dvd-dl, bd o bd-dl\n" +
+                   kProvaHelp;
+        QTest::newRow("unknown container")
+            << QStringList{"--container", "mov"} << c << 2 << ""
+            << "velorata-calc: 'mov' is not a container: give mp4, mkv, webm or avi\n" + kTryHelp;
+        QTest::newRow("margin of half the target")
+            << QStringList{"--margin", "50"} << c << 2 << ""
+            << "velorata-calc: '--margin': cannot read '50' as a percentage from 0 to below 50\n" + kTryHelp;
+        QTest::newRow("negative margin")
+            << QStringList{"--margin", "-1"} << c << 2 << ""
+            << "velorata-calc: '--margin': cannot read '-1' as a percentage from 0 to below 50\n" + kTryHelp;
+        QTest::newRow("frame without height")
+            << QStringList{"--frame", "640x"} << c << 2 << ""
+            << "velorata-calc: '--frame': cannot read '640x' as a frame size: give WIDTHxHEIGHT (1280x720)\n" +
+                   kTryHelp;
+        QTest::newRow("frame rate over zero")
+            << QStringList{"--fps", "25/0"} << c << 2 << ""
+            << "velorata-calc: '--fps': cannot read '25/0' as a frame rate: give 25, 29.97 or 30000/1001\n" +
+                   kTryHelp;
+        QTest::newRow("ffmpeg without a container")
+            << QStringList{"--ffmpeg", "--output", "film.mov"} << c << 2 << ""
+            << "velorata-calc: '--ffmpeg' needs the container: --container mp4|mkv|webm|avi, or --output NAME.mp4\n" +
+                   kTryHelp;
+        QTest::newRow("x264 in webm")
+            << QStringList{"--codec", "x264", "--container", "webm"} << c << 2 << ""
+            << "velorata-calc: the container does not hold this codec: x264 webm\n" + kTryHelp;
+        QTest::newRow("check without a file")
+            << QStringList{"check", "--size", "8MB"} << c << 2 << ""
+            << "velorata-calc: 'check' needs the file to check: velorata-calc check FILE --size SIZE\n" + kTryHelp;
+        QTest::newRow("check without a limit")
+            << QStringList{"check", "film.mp4"} << c << 2 << ""
+            << "velorata-calc: 'check' needs the limit: --size SIZE or --disc D\n" + kTryHelp;
+        QTest::newRow("check takes no audio")
+            << QStringList{"check", "film.mp4", "--size", "8MB", "--audio", "128"} << c << 2 << ""
+            << "velorata-calc: '--audio' is not for 'check': it takes --size or --disc, --rate, --margin and "
+               "--json\n" + kTryHelp;
+        QTest::newRow("a container is not for the file size")
+            << QStringList{"size", "--rate", "1000", "--container", "mp4"} << c << 2 << ""
+            << "velorata-calc: '--container' is for the bit rate: leave out 'size'\n" + kTryHelp;
         QTest::newRow("unknown option") << QStringList{"--bogus"} << c << 2 << ""
                                         << "velorata-calc: unknown option '--bogus'\n" + kTryHelp;
         QTest::newRow("flag with a value") << QStringList{"--si=1"} << c << 2 << ""

@@ -85,6 +85,21 @@ TEST_F(FullStop, HoursMinutesSecondsNeverShortOfTheFilm) {
     EXPECT_GT(inexact, 100);
 }
 
+// A film's length in seconds, as a container states it (60.021, 5400.04):
+// the same rule, never short of the film.
+TEST_F(FullStop, FilmSecondsNeverShortOfTheFilm) {
+    int inexact = 0;
+    for (int ms = 1; ms <= 200000; ms += 7) {
+        const double seconds = ms / 1000.0;
+        const std::string text = calc::minutesText(seconds);
+        const double back = engine::mul(engine::numberOfText(text), 60);
+        ASSERT_GE(back, seconds) << text;
+        if (back != seconds) ++inexact;
+    }
+    EXPECT_GT(inexact, 100);
+    EXPECT_EQ(calc::minutesText(5400), "90");
+}
+
 TEST_F(FullStop, HoursBeyondTheDoubleRangeRaiseTheConversionError) {
     EXPECT_THROW(calc::lengthText(std::string(400, '9') + ":00:00"), engine::EVariantError);
 }

@@ -48,6 +48,10 @@ std::optional<std::string> capacityText(std::string_view size);
 // EVariantError for hours beyond the double range.
 std::optional<std::string> lengthText(std::string_view length);
 
+// Length register text, in minutes, for a film of so many seconds: the
+// shortest text whose minutes x 60 are not fewer than the seconds.
+std::string minutesText(double seconds);
+
 // The inputs, as the user gives them to the window.
 struct Request {
     Function function = Function::BitRate;

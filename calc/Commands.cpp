@@ -1,0 +1,94 @@
+// SPDX-FileCopyrightText: 2026 Velorata developers <velorata@example.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "Commands.h"
+
+namespace velorata_calc {
+
+namespace {
+
+namespace fit = engine::fit;
+
+constexpr std::string_view kInputPlaceholder = "INPUT";
+
+// Characters a shell word may hold unquoted.
+bool plain(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '/' ||
+           c == '_' || c == '-' || c == '+' || c == ',' || c == '=';
+}
+
+std::string videoArguments(Codec codec, int pass) {
+    const std::string p = std::to_string(pass);
+    switch (codec) {
+        case Codec::X264: return "-c:v libx264 -pass " + p;
+        // FFmpeg 5's libx265 wrapper does not map -pass: x265 takes it in
+        // its own parameters and keeps its statistics in x265_2pass.log.
+        case Codec::X265: return "-c:v libx265 -x265-params pass=" + p;
+        case Codec::Vp9: return "-c:v libvpx-vp9 -deadline good -cpu-used 4 -row-mt 1 -pass " + p;
+        case Codec::Av1: return "-c:v libaom-av1 -cpu-used 6 -row-mt 1 -pass " + p;
+        case Codec::Mpeg4: return "-c:v mpeg4 -vtag XVID -pass " + p;
+    }
+    return {};
+}
+
+std::string audioArguments(const Plan& plan) {
+    if (plan.audio.empty()) return " -an";
+    if (plan.audioFromFilm) return " -map 0:a -c:a copy";
+    std::string maps, codecs;
+    const fit::AudioCodec codec = fit::audioCodecOf(*plan.container);
+    for (std::size_t i = 0; i < plan.audio.size(); ++i) {
+        const std::string n = std::to_string(i);
+        maps += " -map 0:a:" + n;
+        codecs += " -c:a:" + n + (codec == fit::AudioCodec::Aac    ? " aac"
+                                  : codec == fit::AudioCodec::Mp3 ? " libmp3lame"
+                                                                  : " libopus") +
+                  " -b:a:" + n + " " + plan.audio[i].kbits + "k";
+    }
+    // Opus is variable by default and overshoots "128k" by up to a tenth.
+    if (codec == fit::AudioCodec::Opus) codecs += " -vbr off";
+    return maps + codecs;
+}
+
+}  // namespace
+
+std::string shellQuoted(std::string_view text) {
+    if (!text.empty()) {
+        bool allPlain = true;
+        for (char c : text) allPlain = allPlain && plain(c);
+        if (allPlain) return std::string(text);
+    }
+    std::string out = "'";
+    for (char c : text) {
+        if (c == '\'') out += "'\\''";
+        else out += c;
+    }
+    return out + "'";
+}
+
+std::string ffmpegFileName(std::string_view path) {
+    if (path.starts_with('/') || path.starts_with("./") || path.starts_with("../")) return std::string(path);
+    return "./" + std::string(path);
+}
+
+std::string ffmpegScript(const Options& options, const Plan& plan, const std::string& videoKbits) {
+    const fit::Container container = *plan.container;
+    const Codec codec = *options.codec;
+    const std::string input = options.film ? shellQuoted(ffmpegFileName(*options.film)) : std::string(kInputPlaceholder);
+    const std::string outputPlaceholder = "OUTPUT." + std::string(fit::containerName(container));
+    const std::string output = options.output ? shellQuoted(ffmpegFileName(*options.output)) : outputPlaceholder;
+    const std::string rate = " -b:v " + videoKbits + "k";
+
+    std::string script = "# velorata-calc: two passes of " + std::string(codecName(codec)) + " at " + videoKbits +
+                         " kbit/s (k = 1000 bits) into " + std::string(fit::containerName(container)) + "\n";
+    if (!options.film)
+        script += "# " + std::string(kInputPlaceholder) + " stands for the film: put its file name in its place.\n";
+    if (!options.output)
+        script += "# " + outputPlaceholder + " stands for the file to write: put its name in its place.\n";
+    script += "ffmpeg -i " + input + " -map 0:v:0 " + videoArguments(codec, 1) + rate + " -an -f null - &&\n";
+    script += "ffmpeg -i " + input + " -map 0:v:0 " + videoArguments(codec, 2) + rate + audioArguments(plan) + " " +
+              output + "\n";
+    return script;
+}
+
+}  // namespace velorata_calc

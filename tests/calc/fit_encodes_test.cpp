@@ -1,0 +1,222 @@
+// SPDX-FileCopyrightText: 2026 Velorata developers <velorata@example.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The claim measured: a film made with FFmpeg's lavfi sources, encoded by the
+// two-pass commands velorata-calc prints, run as printed by sh, into each
+// container at two targets. Every file fits, the files are well filled,
+// `check` reads the same size, and the container model predicts the file's
+// size from its packets. The film's and the files' names hold what a shell
+// or FFmpeg would otherwise read as syntax: a leading dash, blanks, quotes,
+// $, backticks and a newline.
+
+#include "velorata/fit.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <ostream>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace fit = engine::fit;
+
+struct Ran {
+    int status = -1;
+    std::string out;
+};
+
+// Runs a program without a shell in the given folder; standard error goes to
+// the file `errors` there, standard output is returned.
+Ran RunIn(const std::vector<std::string>& argv, const fs::path& folder, const std::string& errors = "stderr.txt") {
+    int pipe[2];
+    if (::pipe(pipe) != 0) return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::chdir(folder.c_str()) != 0) ::_exit(126);
+        ::dup2(pipe[1], 1);
+        const int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        if (err >= 0) ::dup2(err, 2);
+        ::close(pipe[0]);
+        ::close(pipe[1]);
+        const int in = ::open("/dev/null", O_RDONLY);
+        if (in >= 0) ::dup2(in, 0);
+        std::vector<char*> args;
+        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        ::execvp(args[0], args.data());
+        ::_exit(127);
+    }
+    ::close(pipe[1]);
+    Ran ran;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;) ran.out.append(buffer, static_cast<std::size_t>(n));
+    ::close(pipe[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ran.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return ran;
+}
+
+const std::string kCalc = VELORATA_CALC;
+// What a shell, FFmpeg's option parser and its protocol detection would each
+// misread if the name reached them unquoted or bare.
+const std::string kAwkward = std::string("-x:y 'q' \"d\" $HOME `true` \\ \n&;|*");
+
+struct EncodeCase {
+    std::string name;
+    fit::Container container;
+    std::string codec;
+    std::string target;  // as --size takes it
+    double targetBytes;
+};
+
+struct Encoded {
+    bool ran = false;
+    std::string script;
+    std::string output;  // the file's name, in its folder
+    fs::path folder;
+    double bytes = 0;
+};
+
+const std::vector<EncodeCase> kCases = {
+    {"Mp4X264Small", fit::Container::Mp4, "x264", "0.3MB", 300'000},
+    {"Mp4X264Large", fit::Container::Mp4, "x264", "0.6MB", 600'000},
+    {"MkvX264Small", fit::Container::Mkv, "x264", "0.3MB", 300'000},
+    {"MkvX264Large", fit::Container::Mkv, "x264", "0.6MB", 600'000},
+    {"WebmVp9Small", fit::Container::Webm, "vp9", "0.3MB", 300'000},
+    {"WebmVp9Large", fit::Container::Webm, "vp9", "0.6MB", 600'000},
+    {"AviMpeg4Small", fit::Container::Avi, "mpeg4", "0.3MB", 300'000},
+    {"AviMpeg4Large", fit::Container::Avi, "mpeg4", "0.6MB", 600'000},
+};
+
+void PrintTo(const EncodeCase& c, std::ostream* os) { *os << c.name; }
+
+// The film and every encode, made once for all the tests.
+class Encodes : public ::testing::TestWithParam<EncodeCase> {
+public:
+    static void SetUpTestSuite() {
+        char scratch[] = "/tmp/velorata-encodes-XXXXXX";
+        if (::mkdtemp(scratch) == nullptr) return;
+        root_ = scratch;
+        // Six seconds of noise over a test pattern, small frames, a tone at
+        // 48 kHz: content that does not compress away, losslessly stored.
+        const fs::path source = root_ / "source.mkv";
+        const Ran made = RunIn({"ffmpeg", "-v", "error", "-nostdin", "-f", "lavfi", "-i",
+                              "testsrc2=s=192x108:r=25:d=6,noise=alls=25:allf=t+u", "-f", "lavfi", "-i",
+                              "sine=f=440:r=48000:d=6", "-ac", "2", "-c:v", "ffv1", "-c:a", "pcm_s16le",
+                              source.string()},
+                             root_);
+        if (made.status != 0) return;
+        for (const EncodeCase& c : kCases) {
+            Encoded& e = encoded_[c.name];
+            e.folder = root_ / c.name;
+            fs::create_directory(e.folder);
+            const std::string film = kAwkward + " film.mkv";
+            fs::create_hard_link(source, e.folder / film);
+            e.output = kAwkward + " out." + std::string(fit::containerName(c.container));
+            const Ran printed = RunIn({kCalc, "--film", film, "--size", c.target, "--audio", "64", "--output", e.output,
+                                     "--ffmpeg", "--codec", c.codec},
+                                    e.folder);
+            if (printed.status != 0) continue;
+            e.script = printed.out;
+            const Ran encoded = RunIn({"sh", "-c", e.script}, e.folder);
+            e.ran = encoded.status == 0;
+            std::error_code error;
+            e.bytes = static_cast<double>(fs::file_size(e.folder / e.output, error));
+        }
+        std::printf("container  codec  target     bytes    fill\n");
+        for (const EncodeCase& c : kCases)
+            std::printf("%-9s  %-5s  %-6s  %8.0f  %6.2f %%\n", std::string(fit::containerName(c.container)).c_str(),
+                        c.codec.c_str(), c.target.c_str(), encoded_[c.name].bytes,
+                        100 * encoded_[c.name].bytes / c.targetBytes);
+    }
+    static void TearDownTestSuite() {
+        std::error_code error;
+        if (!root_.empty() && !std::getenv("VELORATA_KEEP_ENCODES")) fs::remove_all(root_, error);
+    }
+
+protected:
+    static const Encoded& Of(const EncodeCase& c) { return encoded_[c.name]; }
+    static inline fs::path root_;
+    static inline std::map<std::string, Encoded> encoded_;
+};
+
+// The printed commands run by sh as printed, and the file fits.
+TEST_P(Encodes, FitsUnderItsLimit) {
+    const Encoded& e = Of(GetParam());
+    ASSERT_FALSE(root_.empty()) << "no scratch folder or no source film (is ffmpeg installed?)";
+    ASSERT_TRUE(e.ran) << "the printed commands failed:\n" << e.script;
+    // Only the two passes ran: no file appeared under a part of a name.
+    std::size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(e.folder)) files += entry.is_regular_file() ? 1 : 0;
+    EXPECT_LE(files, 5u) << "film, output, stderr and the pass logs only";
+    EXPECT_GT(e.bytes, 0);
+    EXPECT_LE(e.bytes, GetParam().targetBytes) << e.script;
+}
+
+// check reads the same size, says it fits, and with a limit below the file
+// says it is over, with the rate for one more pass.
+TEST_P(Encodes, CheckAgreesWithTheFile) {
+    const EncodeCase& c = GetParam();
+    const Encoded& e = Of(c);
+    ASSERT_TRUE(e.ran);
+    char expected[128];
+    std::snprintf(expected, sizeof expected, "fits: %.0f / %.0f bytes, ", e.bytes, c.targetBytes);
+    const Ran fits = RunIn({kCalc, "check", "--size", c.target, "--", e.output}, e.folder);
+    EXPECT_EQ(fits.status, 0);
+    EXPECT_EQ(fits.out.rfind(expected, 0), 0u) << fits.out;
+
+    const Ran over = RunIn({kCalc, "check", "./" + e.output, "--size", "0.2MB"}, e.folder);
+    EXPECT_EQ(over.status, 1);
+    std::snprintf(expected, sizeof expected, "over: %.0f / 200000 bytes, ", e.bytes);
+    EXPECT_EQ(over.out.rfind(expected, 0), 0u) << over.out;
+    EXPECT_NE(over.out.find("\npass 2 again with: -b:v "), std::string::npos) << over.out;
+}
+
+// File size = packet bytes + fixed + per packet x packets, within 0.5 %.
+TEST_P(Encodes, ContainerModelPredictsTheSize) {
+    const EncodeCase& c = GetParam();
+    const Encoded& e = Of(c);
+    ASSERT_TRUE(e.ran);
+    const Ran json = RunIn({kCalc, "check", "--json", "--size", c.target, "--", e.output}, e.folder);
+    std::smatch m;
+    static const std::regex kTotals(R"("file_bytes": (\d+), "packet_bytes": (\d+), "packets": (\d+))");
+    ASSERT_TRUE(std::regex_search(json.out, m, kTotals)) << json.out;
+    const double fileBytes = std::stod(m[1]);
+    const double predicted = std::stod(m[2]) + fit::overheadBytes(c.container, std::stod(m[3]));
+    EXPECT_EQ(fileBytes, e.bytes);
+    EXPECT_NEAR(predicted / fileBytes, 1.0, 0.005) << "packets " << m[3] << ", overhead " << fileBytes - std::stod(m[2]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Containers, Encodes, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return info.param.name; });
+
+// A limit met by throwing bytes away is no fit: the median file fills 96 %
+// of its target or more.
+TEST_F(Encodes, MedianFillAtLeast96Percent) {
+    std::vector<double> fills;
+    for (const EncodeCase& c : kCases) {
+        ASSERT_TRUE(Of(c).ran) << c.name;
+        fills.push_back(Of(c).bytes / c.targetBytes);
+    }
+    std::sort(fills.begin(), fills.end());
+    const double median = (fills[fills.size() / 2 - 1] + fills[fills.size() / 2]) / 2;
+    EXPECT_GE(median, 0.96);
+}
+
+}  // namespace
