@@ -6,12 +6,14 @@
 // of command lines and locales, its exit status, standard output and standard
 // error compared whole; its JSON read back; a standard output that cannot be
 // written; and every example of its manual page run as printed.
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -382,6 +384,101 @@ private slots:
         const QJsonDocument doc = QJsonDocument::fromJson(r.out.toUtf8(), &error);
         QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(error.errorString() + '\n' + r.out));
         QCOMPARE(doc.object().value("length").toObject().value("text").toString(), QStringLiteral("a\uFFFD\"\\\t"));
+    }
+
+    // The printed commands run through sh hand FFmpeg each file name whole,
+    // whatever it holds: a stand-in ffmpeg records the arguments it gets.
+    void ffmpegCommandsKeepNames_data() {
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QString>("asGiven");  // what FFmpeg must receive
+        QTest::newRow("plain") << "film.mp4" << "./film.mp4";
+        QTest::newRow("blanks") << "my film.mkv" << "./my film.mkv";
+        QTest::newRow("leading dash") << "-y.mkv" << "./-y.mkv";
+        QTest::newRow("single quote") << "it's.avi" << "./it's.avi";
+        QTest::newRow("double quotes, $ and backticks") << "\"$HOME\" `touch x`.webm" << "./\"$HOME\" `touch x`.webm";
+        QTest::newRow("newline") << "two\nlines.mp4" << "./two\nlines.mp4";
+        QTest::newRow("a protocol's name") << "pipe:1.mp4" << "./pipe:1.mp4";
+        QTest::newRow("semicolon and ampersand") << "a;b&c|d.mkv" << "./a;b&c|d.mkv";
+        QTest::newRow("absolute") << "/tmp/a b/c.mp4" << "/tmp/a b/c.mp4";
+        QTest::newRow("already relative") << "../up.mp4" << "../up.mp4";
+    }
+
+    void ffmpegCommandsKeepNames() {
+        QFETCH(QString, output);
+        QFETCH(QString, asGiven);
+        QTemporaryDir fake;
+        QVERIFY(fake.isValid());
+        QFile script(fake.filePath(QStringLiteral("ffmpeg")));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nn=$(ls \"$FAKE_DIR\" | grep -c '^call')\nprintf '%s\\0' \"$@\" > \"$FAKE_DIR/call$n\"\n");
+        script.close();
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+
+        // 10^7 bytes less 2 % and 747 + 7.09 x 120 x (30 + 2 x 46.875) bytes
+        // of MKV (at an assumed 30 fps), over 120 s, less 160 kbit/s of audio:
+        // 471.1 kbit/s of 1024 bits, 482.4 of 1000.
+        const Result printed = RunCalc({"--output", output, "--container", "mkv", "--audio", "96", "--audio", "64",
+                                        "--ffmpeg", "--length", "2", "--size", "10MB"});
+        QCOMPARE(printed.exitCode, 0);
+        QProcess sh;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PATH"), fake.path() + ':' + env.value(QStringLiteral("PATH")));
+        env.insert(QStringLiteral("FAKE_DIR"), fake.path());
+        sh.setProcessEnvironment(env);
+        sh.setWorkingDirectory(fake.path());
+        sh.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), printed.out});
+        const Result ran = Finish(sh);
+        QCOMPARE(ran.err, QString());
+        QCOMPARE(ran.exitCode, 0);
+
+        QStringList calls[2];
+        for (int n = 0; n < 2; ++n) {
+            QFile call(fake.filePath(QStringLiteral("call%1").arg(n)));
+            QVERIFY2(call.open(QIODevice::ReadOnly), qPrintable(printed.out));
+            calls[n] = QString::fromUtf8(call.readAll()).split(QChar(0));
+            calls[n].removeLast();  // after the last terminator
+        }
+        // Two runs of ffmpeg and nothing else: no file a backtick made.
+        QCOMPARE(QDir(fake.path()).entryList(QDir::Files).size(), 3);
+        const QStringList pass1{"-i", "INPUT", "-map", "0:v:0", "-c:v", "libx264", "-pass", "1", "-b:v", "482k",
+                                "-an", "-f", "null", "-"};
+        QCOMPARE(calls[0], pass1);
+        const QStringList pass2{"-i", "INPUT", "-map", "0:v:0", "-c:v", "libx264", "-pass", "2", "-b:v", "482k",
+                                "-map", "0:a:0", "-map", "0:a:1", "-c:a:0", "aac", "-b:a:0", "96k", "-c:a:1", "aac",
+                                "-b:a:1", "64k", asGiven};
+        QCOMPARE(calls[1], pass2);
+    }
+
+    // A film that cannot be read: a message naming it, status 2, nothing on
+    // standard output; the name shown so that it cannot forge a line.
+    void filmErrors_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("start");  // of standard error; libavformat's words follow
+        const QString manual = QStringLiteral(VELORATA_CALC_MANUAL);
+        QTest::newRow("missing") << QStringList{"--film", "/nonexistent/x.mkv"} << "LC_ALL=C"
+                                 << "velorata-calc: '/nonexistent/x.mkv': no such file";
+        QTest::newRow("missing, in Italian") << QStringList{"--film", "/nonexistent/x.mkv"} << "LC_ALL=it_IT.UTF-8"
+                                             << "velorata-calc: '/nonexistent/x.mkv': file inesistente";
+        QTest::newRow("a folder") << QStringList{"--film", "/"} << "LC_ALL=C" << "velorata-calc: '/': cannot be read";
+        QTest::newRow("not a film") << QStringList{"--film", manual, "--size", "10MB"} << "LC_ALL=C"
+                                    << "velorata-calc: '" + manual + "': not a film libavformat can read";
+        QTest::newRow("checking what is not a film") << QStringList{"check", manual, "--size", "10MB"} << "LC_ALL=C"
+                                                     << "velorata-calc: '" + manual + "': not a film libavformat can read";
+        QTest::newRow("leading dash, escapes and a newline")
+            << QStringList{"check", "--size", "1MB", "--", "-x\x1b[2J\n.mp4"} << "LC_ALL=C"
+            << "velorata-calc: '-x\\x1b[2J\\n.mp4': no such file";
+    }
+
+    void filmErrors() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, locale);
+        QFETCH(QString, start);
+        const Result r = RunCalc(args, {locale});
+        QVERIFY2(r.err.startsWith(start), qPrintable(r.err));
+        QCOMPARE(r.err.count('\n'), 1);
+        QCOMPARE(r.out, QString());
+        QCOMPARE(r.exitCode, 2);
     }
 
     // A result that never reached its reader is no result.
