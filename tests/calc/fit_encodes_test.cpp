@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -201,6 +202,44 @@ TEST_P(Encodes, ContainerModelPredictsTheSize) {
     const double predicted = std::stod(m[2]) + fit::overheadBytes(c.container, std::stod(m[3]));
     EXPECT_EQ(fileBytes, e.bytes);
     EXPECT_NEAR(predicted / fileBytes, 1.0, 0.005) << "packets " << m[3] << ", overhead " << fileBytes - std::stod(m[2]);
+}
+
+// A limit the first try misses: check gives the rate for pass 2 again, and
+// that pass, run with pass 1's statistics, lands under the limit and close to
+// it (x264 repeats its miss, so scaling only the video takes it out).
+TEST_F(Encodes, OneMorePassFitsWhatTheFirstMissed) {
+    const Encoded& e = encoded_["Mp4X264Small"];
+    ASSERT_TRUE(e.ran);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(e.script, m, std::regex(R"(-b:v (\d+)k)")));
+    const std::string requested = m[1];
+    // 95 % of the file, in whole kilobytes.
+    const double limitBytes = std::floor(e.bytes * 0.95 / 1000) * 1000;
+    char size[32];
+    std::snprintf(size, sizeof size, "%.3fMB", limitBytes / 1e6);
+    ASSERT_LT(limitBytes, e.bytes);
+
+    const Ran over = RunIn({kCalc, "check", "--rate", requested, "--size", size, "--", e.output}, e.folder);
+    EXPECT_EQ(over.status, 1);
+    ASSERT_TRUE(std::regex_search(over.out, m, std::regex(R"(\npass 2 again with: -b:v (\d+)k\n)"))) << over.out;
+    const std::string corrected = m[1];
+    EXPECT_LT(std::stod(corrected), std::stod(requested));
+
+    // Pass 2 as printed, with the rate changed, in a folder of its own that
+    // holds the film and pass 1's statistics.
+    std::string pass2 = e.script.substr(e.script.find("&&\n") + 3);
+    pass2 = std::regex_replace(pass2, std::regex("-b:v " + requested + "k"), "-b:v " + corrected + "k");
+    const fs::path folder = e.folder / "again";
+    fs::create_directory(folder);
+    for (const auto& entry : fs::directory_iterator(e.folder))
+        if (entry.is_regular_file() && entry.path().filename() != e.output)
+            fs::create_hard_link(entry.path(), folder / entry.path().filename());
+    ASSERT_EQ(RunIn({"sh", "-c", pass2}, folder).status, 0) << pass2;
+    const double bytes = static_cast<double>(fs::file_size(folder / e.output));
+    EXPECT_LE(bytes, limitBytes);
+    EXPECT_GE(bytes, 0.97 * limitBytes);
+    std::printf("one more pass: %s k -> %s k, %.0f bytes, %.2f %% of %.0f\n", requested.c_str(), corrected.c_str(),
+                bytes, 100 * bytes / limitBytes, limitBytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Containers, Encodes, ::testing::ValuesIn(kCases),
