@@ -25,11 +25,24 @@ std::string videoArguments(Codec codec, int pass) {
         // FFmpeg 5's libx265 wrapper does not map -pass: x265 takes it in
         // its own parameters and keeps its statistics in x265_2pass.log.
         case Codec::X265: return "-c:v libx265 -x265-params pass=" + p;
-        case Codec::Vp9: return "-c:v libvpx-vp9 -deadline good -cpu-used 4 -row-mt 1 -pass " + p;
+        // libvpx lets a two-pass rate drift by a quarter either way unless
+        // told otherwise; a short film then misses its size by 5 to 10 %.
+        case Codec::Vp9:
+            return "-c:v libvpx-vp9 -deadline good -cpu-used 4 -row-mt 1 -undershoot-pct 0 -overshoot-pct 0 -pass " + p;
         case Codec::Av1: return "-c:v libaom-av1 -cpu-used 6 -row-mt 1 -pass " + p;
         case Codec::Mpeg4: return "-c:v mpeg4 -vtag XVID -pass " + p;
     }
     return {};
+}
+
+std::string muxerOf(fit::Container container) {
+    switch (container) {
+        case fit::Container::Mp4: return "mp4";
+        case fit::Container::Mkv: return "matroska";
+        case fit::Container::Webm: return "webm";
+        case fit::Container::Avi: return "avi";
+    }
+    return "matroska";
 }
 
 std::string audioArguments(const Plan& plan) {
@@ -85,8 +98,16 @@ std::string ffmpegScript(const Options& options, const Plan& plan, const std::st
         script += "# " + std::string(kInputPlaceholder) + " stands for the film: put its file name in its place.\n";
     if (!options.output)
         script += "# " + outputPlaceholder + " stands for the file to write: put its name in its place.\n";
-    script += "ffmpeg -i " + input + " -map 0:v:0 " + videoArguments(codec, 1) + rate + " -an -f null - &&\n";
-    script += "ffmpeg -i " + input + " -map 0:v:0 " + videoArguments(codec, 2) + rate + audioArguments(plan) + " " +
+    // -nostdin: a script piped into sh is sh's standard input, which FFmpeg
+    // would otherwise read its keys from, eating the next command. Without
+    // -y, an existing output file stays: FFmpeg stops at it.
+    // Pass 1 writes through the container's own muxer, to /dev/null (-y:
+    // FFmpeg takes it for an existing file): FFmpeg picks the frame timing
+    // from the muxer, and a pass 2 that sees a frame more than pass 1 is
+    // rejected by x264 (and crashes FFmpeg 5.1).
+    script += "ffmpeg -nostdin -y -i " + input + " -map 0:v:0 " + videoArguments(codec, 1) + rate + " -an -f " +
+              muxerOf(container) + " /dev/null &&\n";
+    script += "ffmpeg -nostdin -i " + input + " -map 0:v:0 " + videoArguments(codec, 2) + rate + audioArguments(plan) + " " +
               output + "\n";
     return script;
 }

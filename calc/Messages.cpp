@@ -15,67 +15,105 @@ namespace velorata_calc {
 
 namespace {
 
-constexpr std::string_view kEnglishHelp = R"(Usage: velorata-calc [bitrate] [--length L] [--disc 650|700|1300|1400 | --size SIZE]
-                     [--audio KBITS] [--si] [--json]
+constexpr std::string_view kEnglishHelp = R"(Usage: velorata-calc [bitrate] [--length L] [--disc D | --size SIZE] [--audio KBITS]...
+                     [--film FILE] [--container C | --output NAME] [--margin PCT]
+                     [--frame WxH] [--fps R] [--si] [--json] [--ffmpeg [--codec C]]
        velorata-calc size --rate KBITS [--length L] [--audio KBITS] [--json]
+       velorata-calc check [--rate KBITS] [--margin PCT] [--json] (--size SIZE | --disc D) FILE
 
 Velorata's two computations, with the numbers its window shows. The first form
 prints the video bit rate in kbit/s that fills the discs once the audio has
 taken its share; the second prints the size in MB of a file whose video has
-the given data rate, audio included.
+the given data rate, audio included. 'check' says whether a finished file fits
+under a limit (exit 0) or not (exit 1), and the rate for one more pass.
 
   --length L      the film's length: minutes (90, 92.5) or H:MM:SS (1:32:30);
-                  90 if not given
-  --disc D        a disc set of the window: 650, 700, 1300 or 1400 MB;
-                  650 if not given
+                  90 if not given, or the film's
+  --disc D        a disc set of the window: 650, 700, 1300 or 1400 MB; or
+                  dvd, dvd-dl, bd, bd-dl (4707319808, 8543666176, 25025314816,
+                  50050629632 bytes); 650 if not given
   --size SIZE     any other target: 4.7GB or 700MB (10^9 or 10^6 bytes),
                   2GiB or 700MiB (2^30 or 2^20 bytes), or a number alone in
                   the window's MB, which are MiB
-  --audio KBITS   the audio rate in kbit/s, 0 for no audio; 320 if not given
-  --rate KBITS    the video data rate in kbit/s (size only)
+  --audio KBITS   the audio rate in kbit/s, 0 for no audio; once for each
+                  track; 320 if not given, or the film's tracks as they are
+  --rate KBITS    the video data rate in kbit/s (size); the rate the file was
+                  encoded at, in kilobits of 1000 bits (check)
+  --film FILE     read the length, audio tracks, frame size and rate of FILE;
+                  what the command line gives wins
+  --container C   mp4, mkv, webm or avi: its overhead comes off the target
+  --output NAME   the file to write; its extension names the container
+  --margin PCT    per cent of the target kept free for the encoder's miss;
+                  2 for mp4 and mkv, 3 for webm and avi, 0 without a container
+  --frame WxH     the frame size, for bits per pixel (1280x720)
+  --fps R         the frame rate (25, 29.97, 30000/1001)
+  --ffmpeg        print the two-pass FFmpeg commands, quoted for sh
+  --codec C       x264, x265, vp9, av1 or mpeg4 (with --ffmpeg); by default
+                  x264, or vp9 in webm and mpeg4 in avi
   --si            the bit rate in kilobits of 1000 bits, as encoders take it,
                   rounded down so that the file still fits
-  --json          every input and result with its unit
+  --json          every input and result with its unit, and what was read
   --help          this text
   --version       the version
 
 Units are the window's: 1 kbit = 1024 bits, 1 MB = 2^20 bytes = 8192 kbit.
 Numbers are read and written with a full stop.
-Exit status: 0 a result; 1 the window shows "Errore" or an error message
-(on standard error); 2 a wrong command line; 3 standard output failed.
+Exit status: 0 a result, or the file fits; 1 the window shows "Errore" or an
+error message (on standard error), or the file does not fit; 2 a wrong command
+line or a film that cannot be read; 3 standard output failed.
 See velorata-calc(1).
 )";
 
-constexpr std::string_view kItalianHelp = R"(Uso: velorata-calc [bitrate] [--length L] [--disc 650|700|1300|1400 | --size SIZE]
-                   [--audio KBITS] [--si] [--json]
+constexpr std::string_view kItalianHelp = R"(Uso: velorata-calc [bitrate] [--length L] [--disc D | --size SIZE] [--audio KBITS]...
+                   [--film FILE] [--container C | --output NOME] [--margin PCT]
+                   [--frame LxA] [--fps R] [--si] [--json] [--ffmpeg [--codec C]]
      velorata-calc size --rate KBITS [--length L] [--audio KBITS] [--json]
+     velorata-calc check [--rate KBITS] [--margin PCT] [--json] (--size SIZE | --disc D) FILE
 
 I due calcoli di Velorata, con i numeri che mostra la sua finestra. La prima
 forma stampa il bit rate video in kbit/s che riempie i dischi dopo la parte
 dell'audio; la seconda stampa la dimensione in MB di un file il cui video ha
-la velocità data, audio compreso.
+la velocità data, audio compreso. 'check' dice se un file finito sta sotto un
+limite (uscita 0) o no (uscita 1), e la velocità per un altro passo.
 
   --length L      la durata del film: minuti (90, 92.5) oppure H:MM:SS
-                  (1:32:30); 90 se non indicata
+                  (1:32:30); 90 se non indicata, oppure quella del film
   --disc D        un set di dischi della finestra: 650, 700, 1300 o 1400 MB;
-                  650 se non indicato
+                  oppure dvd, dvd-dl, bd, bd-dl (4707319808, 8543666176,
+                  25025314816, 50050629632 byte); 650 se non indicato
   --size SIZE     qualsiasi altra destinazione: 4.7GB o 700MB (10^9 o 10^6
                   byte), 2GiB o 700MiB (2^30 o 2^20 byte), oppure un numero
                   solo in MB della finestra, che sono MiB
-  --audio KBITS   la velocità audio in kbit/s, 0 senza audio; 320 se non
-                  indicata
-  --rate KBITS    la velocità video in kbit/s (solo con size)
+  --audio KBITS   la velocità audio in kbit/s, 0 senza audio; una volta per
+                  traccia; 320 se non indicata, oppure le tracce del film
+                  così come sono
+  --rate KBITS    la velocità video in kbit/s (size); la velocità con cui il
+                  file è stato codificato, in kilobit da 1000 bit (check)
+  --film FILE     legge durata, tracce audio, dimensione e frequenza dei
+                  fotogrammi di FILE; vale ciò che indica la riga di comando
+  --container C   mp4, mkv, webm o avi: il suo sovraccarico si toglie dalla
+                  destinazione
+  --output NOME   il file da scrivere; la sua estensione indica il contenitore
+  --margin PCT    percentuale della destinazione lasciata libera per lo
+                  scarto dell'encoder; 2 per mp4 e mkv, 3 per webm e avi, 0
+                  senza contenitore
+  --frame LxA     la dimensione del fotogramma, per i bit per pixel (1280x720)
+  --fps R         la frequenza dei fotogrammi (25, 29.97, 30000/1001)
+  --ffmpeg        stampa i comandi FFmpeg a due passi, quotati per sh
+  --codec C       x264, x265, vp9, av1 o mpeg4 (con --ffmpeg); per difetto
+                  x264, oppure vp9 in webm e mpeg4 in avi
   --si            il bit rate in kilobit da 1000 bit, come lo vogliono gli
                   encoder, arrotondato per difetto perché il file ci stia
-  --json          ogni dato e risultato con la sua unità
+  --json          ogni dato e risultato con la sua unità, e ciò che è stato letto
   --help          questo testo
   --version       la versione
 
 Le unità sono quelle della finestra: 1 kbit = 1024 bit, 1 MB = 2^20 byte =
 8192 kbit. I numeri si leggono e si scrivono con il punto.
-Stato di uscita: 0 un risultato; 1 la finestra mostra "Errore" o un messaggio
-di errore (sullo standard error); 2 riga di comando errata; 3 scrittura
-sullo standard output non riuscita.
+Stato di uscita: 0 un risultato, o il file ci sta; 1 la finestra mostra
+"Errore" o un messaggio di errore (sullo standard error), o il file non ci
+sta; 2 riga di comando errata o film illeggibile; 3 scrittura sullo standard
+output non riuscita.
 Vedi velorata-calc(1).
 )";
 

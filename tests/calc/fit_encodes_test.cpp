@@ -115,13 +115,15 @@ public:
         if (::mkdtemp(scratch) == nullptr) return;
         root_ = scratch;
         // Six seconds of noise over a test pattern, small frames, a tone at
-        // 48 kHz: content that does not compress away, losslessly stored.
+        // 48 kHz: content that does not compress away, stored as films
+        // usually are, x264 and AAC in Matroska, whose millisecond timestamps
+        // make FFmpeg repeat a frame when it writes MP4.
         const fs::path source = root_ / "source.mkv";
         const Ran made = RunIn({"ffmpeg", "-v", "error", "-nostdin", "-f", "lavfi", "-i",
-                              "testsrc2=s=192x108:r=25:d=6,noise=alls=25:allf=t+u", "-f", "lavfi", "-i",
-                              "sine=f=440:r=48000:d=6", "-ac", "2", "-c:v", "ffv1", "-c:a", "pcm_s16le",
-                              source.string()},
-                             root_);
+                                "testsrc2=s=192x108:r=25:d=6,noise=alls=25:allf=t+u", "-f", "lavfi", "-i",
+                                "sine=f=440:r=48000:d=6", "-ac", "2", "-c:v", "libx264", "-preset", "ultrafast",
+                                "-crf", "15", "-c:a", "aac", "-b:a", "192k", source.string()},
+                               root_);
         if (made.status != 0) return;
         for (const EncodeCase& c : kCases) {
             Encoded& e = encoded_[c.name];

@@ -296,13 +296,13 @@ private slots:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("firstLine");
         QTest::newRow("help") << QStringList{"--help"} << "LC_ALL=C"
-                              << "Usage: velorata-calc [bitrate] [--length L] [--disc 650|700|1300|1400 | --size SIZE]";
+                              << "Usage: velorata-calc [bitrate] [--length L] [--disc D | --size SIZE] [--audio KBITS]...";
         QTest::newRow("help in Italian")
             << QStringList{"--help"} << "LC_ALL=it_IT.UTF-8"
-            << "Uso: velorata-calc [bitrate] [--length L] [--disc 650|700|1300|1400 | --size SIZE]";
+            << "Uso: velorata-calc [bitrate] [--length L] [--disc D | --size SIZE] [--audio KBITS]...";
         QTest::newRow("help wins over the rest") << QStringList{"size", "--help", "--bogus"} << "LC_ALL=C"
-                                                 << "Usage: velorata-calc [bitrate] [--length L] [--disc "
-                                                    "650|700|1300|1400 | --size SIZE]";
+                                                 << "Usage: velorata-calc [bitrate] [--length L] [--disc D | "
+                                                    "--size SIZE] [--audio KBITS]...";
         QTest::newRow("version") << QStringList{"--version"} << "LC_ALL=C" << "velorata-calc " VELORATA_VERSION;
     }
 
@@ -321,7 +321,8 @@ private slots:
     void helpNamesEveryOption() {
         const QString help = RunCalc({QStringLiteral("--help")}).out;
         for (const char* option : {"--length", "--disc", "--size", "--audio", "--rate", "--si", "--json", "--help",
-                                   "--version"})
+                                   "--version", "--film", "--container", "--output", "--margin", "--frame", "--fps",
+                                   "--ffmpeg", "--codec", "check"})
             QVERIFY2(help.contains(QLatin1String(option)), option);
     }
 
@@ -440,10 +441,10 @@ private slots:
         }
         // Two runs of ffmpeg and nothing else: no file a backtick made.
         QCOMPARE(QDir(fake.path()).entryList(QDir::Files).size(), 3);
-        const QStringList pass1{"-i", "INPUT", "-map", "0:v:0", "-c:v", "libx264", "-pass", "1", "-b:v", "482k",
+        const QStringList pass1{"-nostdin", "-i", "INPUT", "-map", "0:v:0", "-c:v", "libx264", "-pass", "1", "-b:v", "482k",
                                 "-an", "-f", "null", "-"};
         QCOMPARE(calls[0], pass1);
-        const QStringList pass2{"-i", "INPUT", "-map", "0:v:0", "-c:v", "libx264", "-pass", "2", "-b:v", "482k",
+        const QStringList pass2{"-nostdin", "-i", "INPUT", "-map", "0:v:0", "-c:v", "libx264", "-pass", "2", "-b:v", "482k",
                                 "-map", "0:a:0", "-map", "0:a:1", "-c:a:0", "aac", "-b:a:0", "96k", "-c:a:1", "aac",
                                 "-b:a:1", "64k", asGiven};
         QCOMPARE(calls[1], pass2);
