@@ -441,8 +441,8 @@ private slots:
         }
         // Two runs of ffmpeg and nothing else: no file a backtick made.
         QCOMPARE(QDir(fake.path()).entryList(QDir::Files).size(), 3);
-        const QStringList pass1{"-nostdin", "-i", "INPUT", "-map", "0:v:0", "-c:v", "libx264", "-pass", "1", "-b:v", "482k",
-                                "-an", "-f", "null", "-"};
+const QStringList pass1{"-nostdin", "-y", "-i", "INPUT", "-map", "0:v:0", "-c:v", "libx264", "-pass", "1",
+                                "-b:v", "482k", "-an", "-f", "matroska", "/dev/null"};
         QCOMPARE(calls[0], pass1);
         const QStringList pass2{"-nostdin", "-i", "INPUT", "-map", "0:v:0", "-c:v", "libx264", "-pass", "2", "-b:v", "482k",
                                 "-map", "0:a:0", "-map", "0:a:1", "-c:a:0", "aac", "-b:a:0", "96k", "-c:a:1", "aac",
