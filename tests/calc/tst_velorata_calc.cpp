@@ -68,7 +68,9 @@ struct Example {
     QString output;
 };
 
-QString Unroff(QString line) { return line.replace(QLatin1String("\\-"), QLatin1String("-")); }
+QString Unroff(QString line) {
+    return line.replace(QLatin1String("\\-"), QLatin1String("-")).replace(QLatin1String("\\(aq"), QLatin1String("'"));
+}
 
 QList<Example> ManualExamples(const QString& path) {
     QFile file(path);

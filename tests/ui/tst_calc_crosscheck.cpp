@@ -185,8 +185,12 @@ private slots:
                                     .arg(printed.exitCode)
                                     .arg(printed.out, printed.err);
         if (!shown.errorBox.isEmpty()) {
-            // The window's error box: its message alone, on standard error.
-            QVERIFY2(printed.exitCode == 1 && printed.out.isEmpty() && printed.err == shown.errorBox + '\n',
+            // The window's error box: its message on standard error, then at
+            // most one line that names the option whose value it could not read.
+            const QString after = printed.err.mid(shown.errorBox.size() + 1);
+            QVERIFY2(printed.exitCode == 1 && printed.out.isEmpty() && printed.err.startsWith(shown.errorBox + '\n') &&
+                         (after.isEmpty() || (after.startsWith(QLatin1String("velorata-calc: '--")) &&
+                                              after.count('\n') == 1 && after.endsWith('\n'))),
                      qPrintable(context));
         } else {
             const bool errore = shown.result == QLatin1String("Errore");
