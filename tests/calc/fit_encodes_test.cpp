@@ -206,6 +206,29 @@ TEST_P(Encodes, ContainerModelPredictsTheSize) {
     EXPECT_NEAR(predicted / fileBytes, 1.0, 0.005) << "packets " << m[3] << ", overhead " << fileBytes - std::stod(m[2]);
 }
 
+// What is read of the film counts where the command line says nothing, and
+// gives way where it does.
+TEST_F(Encodes, TheFilmGivesWhatTheCommandLineDoesNot) {
+    ASSERT_FALSE(root_.empty());
+    const Ran read = RunIn({kCalc, "--film", "source.mkv", "--size", "1MB", "--container", "mkv"}, root_);
+    EXPECT_EQ(read.status, 0);
+    // 192x108 at 25 fps; one AAC track kept as it is, its rate counted over
+    // the packets (Matroska states none).
+    EXPECT_TRUE(std::regex_search(read.out, std::regex(R"(\nfilm: 6\.0\d\d s, 192x108, 25\.000 fps\n)"))) << read.out;
+    EXPECT_TRUE(std::regex_search(read.out, std::regex(R"(\naudio 1: 1\d\d\.\d+ kbit/s aac \(counted over the packets, copied\)\n)")))
+        << read.out;
+    EXPECT_TRUE(std::regex_search(read.out, std::regex(R"(\n\d\.\d{3} bits per pixel and frame\n$)"))) << read.out;
+    const Ran script = RunIn({kCalc, "--film", "source.mkv", "--size", "1MB", "--output", "x.mkv", "--ffmpeg"}, root_);
+    EXPECT_NE(script.out.find(" -map 0:a -c:a copy ./x.mkv\n"), std::string::npos) << script.out;
+
+    // The command line wins: a length of one minute, and the audio encoded
+    // again at 64 kbit/s, give the window's figures for those.
+    const Ran given = RunIn({kCalc, "--film", "source.mkv", "--size", "1MB", "--length", "1", "--audio", "64"}, root_);
+    const Ran typed = RunIn({kCalc, "--size", "1MB", "--length", "1", "--audio", "64", "--fps", "25"}, root_);
+    EXPECT_EQ(given.out.substr(0, given.out.find('\n')), typed.out.substr(0, typed.out.find('\n')));
+    EXPECT_EQ(given.out.find("film: 6.0"), given.out.find("film: "));
+}
+
 // A limit the first try misses: check gives the rate for pass 2 again, and
 // that pass, run with pass 1's statistics, lands under the limit and close to
 // it (x264 repeats its miss, so scaling only the video takes it out).
