@@ -87,7 +87,15 @@ int run(Language language, const Options& options) {
         }
         film = std::get<Film>(std::move(read_));
     }
-    const auto planned = planOf(options, film ? &*film : nullptr);
+    std::variant<Plan, UnknownAudioRate> planned;
+    try {
+        planned = planOf(options, film ? &*film : nullptr);
+    } catch (const engine::Exception& e) {
+        // A length so long that its packets, or the bytes they cost, are
+        // beyond the range of numbers: the window's conversion error.
+        write(stderr, e.message() + ".\n");
+        return kFailed;
+    }
     if (const auto* unknown = std::get_if<UnknownAudioRate>(&planned)) {
         write(stderr, unknownAudioRateText(language, *options.film, unknown->stream));
         return kFilmFailed;
@@ -134,8 +142,8 @@ int check(Language language, const Options& options) {
     bool hopeless = false;
     if (!fits || fileBytes < kFullEnough * options.targetBytes) {
         const double aim = 1 - options.marginPercent.value_or(kCheckMarginPercent) / 100;
-        if (const auto rate = engine::fit::correctedVideoKbits(requested, fileBytes, videoBytes, options.targetBytes, aim))
-            corrected = std::to_string(static_cast<long long>(std::floor(*rate)));
+        const auto rate = engine::fit::correctedVideoKbits(requested, fileBytes, videoBytes, options.targetBytes, aim);
+        if (rate && std::isfinite(*rate)) corrected = engine::flooredText(*rate);
         else hopeless = true;
     }
     if (options.json) {

@@ -184,6 +184,9 @@ private slots:
             << QStringList{"--size", "1" + QString(400, '0') + "GB"} << c << 1 << ""
             << kConversion + "velorata-calc: '--size': cannot read '1" + QString(400, '0') +
                    "GB': the number is beyond the range of numbers\n";
+        // Its packets, and the bytes they cost, beyond the range of numbers.
+        QTest::newRow("a length no container can count")
+            << QStringList{"--length", QString(308, '9'), "--container", "mkv"} << c << 1 << "" << kConversion;
         QTest::newRow("control characters in a value are shown escaped")
             << QStringList{"--length", "1\n2\x1b"} << c << 1 << ""
             << kConversion + "velorata-calc: '--length': cannot read '1\\n2\\x1b' as minutes (90, 92.5) or "
