@@ -120,7 +120,9 @@ std::string plainReport(Language language, const Options& options, const Plan& p
     }
     for (std::size_t i = 0; i < plan.audio.size(); ++i) {
         const AudioTrack& track = plan.audio[i];
-        text += "audio " + std::to_string(i + 1) + ": " + track.kbits + " kbit/s";
+        // A rate read from the film is in kilobits of 1000 bits, to a tenth.
+        text += "audio " + std::to_string(i + 1) + ": " +
+                (track.source ? fixed(engine::numberOfText(track.kbits), 1) : track.kbits) + " kbit/s";
         if (track.codec) text += " " + *track.codec;
         if (track.source)
             text += *track.source == Source::Header ? (it ? " (dall'intestazione, copiato)" : " (from the header, copied)")

@@ -215,7 +215,7 @@ TEST_F(Encodes, TheFilmGivesWhatTheCommandLineDoesNot) {
     // 192x108 at 25 fps; one AAC track kept as it is, its rate counted over
     // the packets (Matroska states none).
     EXPECT_TRUE(std::regex_search(read.out, std::regex(R"(\nfilm: 6\.0\d\d s, 192x108, 25\.000 fps\n)"))) << read.out;
-    EXPECT_TRUE(std::regex_search(read.out, std::regex(R"(\naudio 1: 1\d\d\.\d+ kbit/s aac \(counted over the packets, copied\)\n)")))
+    EXPECT_TRUE(std::regex_search(read.out, std::regex(R"(\naudio 1: 1\d\d\.\d kbit/s aac \(counted over the packets, copied\)\n)")))
         << read.out;
     EXPECT_TRUE(std::regex_search(read.out, std::regex(R"(\n\d\.\d{3} bits per pixel and frame\n$)"))) << read.out;
     const Ran script = RunIn({kCalc, "--film", "source.mkv", "--size", "1MB", "--output", "x.mkv", "--ffmpeg"}, root_);
