@@ -199,8 +199,11 @@ std::variant<Count, FilmError> countPackets(int fd, std::int64_t size, const std
     Count count;
     count.bytes.assign(streams, 0);
     count.packets.assign(streams, 0);
-    AVPacket* packet = av_packet_alloc();
-    if (!packet) throw std::bad_alloc();
+    // Freed however the scan ends, a throwing progress callback included.
+    const std::unique_ptr<AVPacket, void (*)(AVPacket*)> owned(av_packet_alloc(),
+                                                               [](AVPacket* p) { av_packet_free(&p); });
+    if (!owned) throw std::bad_alloc();
+    AVPacket* packet = owned.get();
     const auto started = std::chrono::steady_clock::now();
     auto lastCall = started - kProgressInterval;
     double reported = 0.0;
@@ -220,7 +223,10 @@ std::variant<Count, FilmError> countPackets(int fd, std::int64_t size, const std
         if (stamp != AV_NOPTS_VALUE && index < demuxer->nb_streams) {
             const AVRational base = demuxer->streams[index]->time_base;
             at = static_cast<double>(stamp) * av_q2d(base);
-            const double end = static_cast<double>(stamp + std::max<std::int64_t>(packet->duration, 0)) * av_q2d(base);
+            // In doubles: a damaged file's stamp plus duration can overflow 64 bits.
+            const double end =
+                (static_cast<double>(stamp) + static_cast<double>(std::max<std::int64_t>(packet->duration, 0))) *
+                av_q2d(base);
             if (!count.first || *at < *count.first) count.first = *at;
             if (!count.last || end > *count.last) count.last = end;
         }
@@ -239,7 +245,6 @@ std::variant<Count, FilmError> countPackets(int fd, std::int64_t size, const std
             }
         }
     }
-    av_packet_free(&packet);
     if (status != AVERROR_EOF) return unreadOrNotAFilm(demuxer, status, path);
     if (called) progress(1.0);
     return count;

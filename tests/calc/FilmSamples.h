@@ -153,6 +153,10 @@ private:
         make(with(x264, {"-f", "h264", path("raw.h264")}));
         make(with(x264, {"-frames:v", "0", path("empty-track.mp4")}));
         Run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i", tone, "-c:a", "aac", path("audio.m4a")});
+        // A song with its cover: the picture is a video stream of one frame.
+        Run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i", tone, "-f", "lavfi", "-i",
+             "color=red:s=64x64:d=0.04", "-map", "0", "-map", "1", "-c:a", "libmp3lame", "-c:v", "mjpeg",
+             "-frames:v", "1", "-disposition:v:0", "attached_pic", path("cover.mp3")});
 
         std::ifstream mp4(path("film.mp4"), std::ios::binary);
         const std::string whole((std::istreambuf_iterator<char>(mp4)), std::istreambuf_iterator<char>());

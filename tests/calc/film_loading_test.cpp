@@ -47,19 +47,31 @@ TEST(Loading, VelorataCalcComputesWithoutLibavformat) {
     EXPECT_EQ(out.find("velorata-film"), std::string::npos) << out;
 }
 
-// A copy of this program in a folder of its own runs the next test there.
+// Runs a copy of this program, placed at `where` in a scratch folder, on the
+// one test named, which checks what it finds there.
+std::string RunCopy(const std::string& where, const std::string& test) {
+    const std::filesystem::path copy = film_samples::Samples().path(test) + "/" + where + "/film_tests";
+    std::filesystem::create_directories(copy.parent_path());
+    std::filesystem::copy_file("/proc/self/exe", copy);
+    ::chmod(copy.c_str(), 0755);
+    return film_samples::Run({"env", "VELORATA_TEST_COPY=" + test,
+                              "VELORATA_TEST_FILM=" + film_samples::Samples().path("film.mkv"), copy.string(),
+                              "--gtest_filter=Loading." + test},
+                             {}, true);
+}
+
+bool RunAsCopy(const char* test) {
+    const char* copy = std::getenv("VELORATA_TEST_COPY");
+    return copy && std::string(copy) == test;
+}
+
 TEST(Loading, WithoutTheModuleAFilmIsNotReadAndTheReasonIsGiven) {
-    const std::string folder = film_samples::Samples().path("alone");
-    std::filesystem::create_directory(folder);
-    std::filesystem::copy_file("/proc/self/exe", folder + "/film_tests");
-    ::chmod((folder + "/film_tests").c_str(), 0755);
-    const std::string out = film_samples::Run({"env", "VELORATA_TEST_ALONE=1", folder + "/film_tests",
-                                               "--gtest_filter=Loading.AloneNoReader", "--gtest_brief=0"});
+    const std::string out = RunCopy("bin", "Alone");
     EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
 }
 
-TEST(Loading, AloneNoReader) {
-    if (!std::getenv("VELORATA_TEST_ALONE")) GTEST_SKIP() << "run by the test above, from a copy of this program";
+TEST(Loading, Alone) {
+    if (!RunAsCopy("Alone")) GTEST_SKIP() << "run from a copy of this program by the test above";
     const auto result = readFilm("/nonexistent/film.mkv", Counting::AsNeeded);
     const auto* error = std::get_if<FilmError>(&result);
     ASSERT_NE(error, nullptr);
@@ -67,6 +79,24 @@ TEST(Loading, AloneNoReader) {
     EXPECT_EQ(error->path, "/nonexistent/film.mkv");
     EXPECT_NE(error->detail.find("velorata-film.so"), std::string::npos) << error->detail;
     EXPECT_FALSE(Mapped("libavformat.so"));
+}
+
+// The installed layout: the program in bin/, the module in the private
+// library folder beside it.
+TEST(Loading, InstalledTheModuleIsFoundInItsLibraryFolder) {
+    const std::string root = film_samples::Samples().path("Installed");
+    std::filesystem::create_directories(root + "/" VELORATA_FILM_MODULE_DIR);
+    std::filesystem::copy_file(VELORATA_FILM_MODULE_FILE, root + "/" VELORATA_FILM_MODULE_DIR "/velorata-film.so");
+    const std::string out = RunCopy(VELORATA_BINDIR, "Installed");
+    EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
+}
+
+TEST(Loading, Installed) {
+    if (!RunAsCopy("Installed")) GTEST_SKIP() << "run from a copy of this program by the test above";
+    const auto result = readFilm(std::getenv("VELORATA_TEST_FILM"), Counting::AsNeeded);
+    const auto* error = std::get_if<FilmError>(&result);
+    EXPECT_EQ(error, nullptr) << (error ? error->detail : "");
+    EXPECT_TRUE(Mapped("/" VELORATA_FILM_MODULE_DIR "/velorata-film.so"));
 }
 
 }  // namespace

@@ -44,6 +44,7 @@ struct Made {
     const char* video;         // codec
     std::vector<const char*> audio;  // codecs, in stream order
     Source audioSource;        // where their rates come from unless counted
+    friend void PrintTo(const Made& made, std::ostream* os) { *os << made.name; }
 };
 
 class ReadsFilm : public ::testing::TestWithParam<Made> {};
@@ -175,6 +176,7 @@ struct Bad {
     const char* what;
     std::string name;  // in Samples()'s folder, or absolute
     FilmProblem problem;
+    friend void PrintTo(const Bad& bad, std::ostream* os) { *os << bad.what; }
 };
 
 class BadInput : public ::testing::TestWithParam<Bad> {};
@@ -212,6 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Bad{"a playlist naming a film", "playlist.m3u8", FilmProblem::NotAFilm},
                       Bad{"a concat script naming a film", "list.ffconcat", FilmProblem::NotAFilm},
                       Bad{"audio alone", "audio.m4a", FilmProblem::NoVideo},
+                      Bad{"audio with its cover picture", "cover.mp3", FilmProblem::NoVideo},
                       Bad{"a raw H.264 stream, no timestamps", "raw.h264", FilmProblem::NoDuration},
                       Bad{"an MP4 without frames", "empty-track.mp4", FilmProblem::ZeroLength}),
     [](const auto& info) {
