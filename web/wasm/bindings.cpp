@@ -12,9 +12,15 @@
 //     const engine = await createEngine();
 //     const call = (name, ...args) => engine.ccall(name, 'string',
 //         args.map(a => typeof a === 'string' ? 'string' : 'number'), args);
-// Under node, hand the bytes over instead of letting it fetch a path:
+// Under node, hand the bytes over instead of letting it fetch a path (the
+// loader is built for the web only, which node runs too when given them):
 //     await createEngine({ wasmBinary: fs.readFileSync('velorata-engine.wasm') })
-// Exported runtime helpers: ccall, cwrap, UTF8ToString.
+// Exported runtime helpers: ccall, cwrap, UTF8ToString. C++ exceptions are
+// WebAssembly's own (-fwasm-exceptions): the .wasm imports only five helpers
+// from the loader (abort, memory copy and growth, the environment), and the
+// browser needs WebAssembly exception handling (Chromium 95, Firefox 100,
+// Safari 15.2 and later). The Content-Security-Policy needs
+// 'wasm-unsafe-eval' and nothing else.
 //
 // Registers. The module keeps the seven registers of the window, by their
 // control names "Edit1", "Edit2", "Edit3", "Label5", "Label9", "Label11",
