@@ -51,6 +51,43 @@ for (const error of ['Invalid variant type conversion', 'Floating point division
         failed = true;
     }
 }
+// The bindings' answers keep their contract: each handler's JSON parses, and
+// its writes, applied in order to the registers before it, give the
+// registers after it, an error's partial writes included.
+const start = { Edit1: '90', Edit2: '', Edit3: '0', Label5: '0', Label9: '0', Label11: '', Label13: 'Label13' };
+const names = Object.keys(start);
+const shape = new RegExp(`^(.*?) ${names.map((n) => `${n}=\\[(.*)\\]`).join(' ')}$`);
+let registers = null;
+let answers = 0;
+for (const [i, line] of wasmOut.split('\n').entries()) {
+    if (failed) break;
+    if (line.startsWith('session ')) registers = start;
+    const m = shape.exec(line);
+    if (!m) continue;  // a number line
+    const after = Object.fromEntries(names.map((n, k) => [n, m[k + 2]]));
+    if (m[1].startsWith('{')) {
+        let answer;
+        try {
+            answer = JSON.parse(m[1]);
+        } catch (e) {
+            console.error(`line ${i + 1}: the answer is no JSON: ${e.message}`);
+            failed = true;
+            break;
+        }
+        const state = { ...registers };
+        for (const [reg, text] of answer.writes) state[reg] = text;
+        if (JSON.stringify(state) !== JSON.stringify(after)) {
+            console.error(`line ${i + 1}: the writes ${m[1].slice(0, 300)} do not give the registers after them`);
+            failed = true;
+        }
+        ++answers;
+    }
+    registers = after;
+}
+if (answers === 0) {
+    console.error('no handler answer was checked');
+    failed = true;
+}
 const lines = nativeOut.split('\n').length - 1;
-console.log(`${failed ? 'FAILED' : 'agree'}: ${lines} lines, ${nativeOut.length} bytes, native against WebAssembly`);
+console.log(`${failed ? 'FAILED' : 'agree'}: ${lines} lines, ${nativeOut.length} bytes, native against WebAssembly; ${answers} handler answers replayed`);
 process.exit(failed ? 1 : 0);

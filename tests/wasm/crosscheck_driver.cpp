@@ -11,7 +11,8 @@
 //   crosscheck_numbers(seed, count)   number texts through numberOfText and
 //                                     doubles through flooredText,
 //                                     unroundedText and exactText
-//   crosscheck_session(seed, count)   a random sequence of handler calls over
+//   crosscheck_session(seed, count)   "session SEED", then a random sequence
+//                                     of handler calls over
 //                                     the registers, each call's JSON and the
 //                                     registers after it
 // Each returns its whole output as text; a line starting "!" marks a
@@ -227,11 +228,13 @@ extern "C" const char* crosscheck_session(unsigned seed, int count) {
     out.clear();
     Random random(seed);
     vel_reset();
+    out += "session " + std::to_string(seed) + '\n';
     vel_set_separator(someSeparator(random));
     bool diskSpaceOn = false;
     int checkedDisc = 0;
     int audioRow = 0;
     out += vel_FormCreateStartTexts();
+    appendRegisters(out);
     out += vel_FormCreateFirstComputation(1);
     appendRegisters(out);
     for (int i = 0; i < count; ++i) {
@@ -240,6 +243,8 @@ extern "C" const char* crosscheck_session(unsigned seed, int count) {
         case 0:
         case 1:
             vel_set("Edit1", numberText(random).c_str());
+            out += "typed";
+            appendRegisters(out);
             result = vel_Edit1Change(diskSpaceOn, checkedDisc);
             break;
         case 2: {
@@ -260,6 +265,8 @@ extern "C" const char* crosscheck_session(unsigned seed, int count) {
             break;
         case 5:
             vel_set("Edit3", numberText(random).c_str());
+            out += "typed";
+            appendRegisters(out);
             result = vel_Edit3Change();
             break;
         case 6:  // what a pasted capacity or a start-up leaves in a register
