@@ -13,6 +13,8 @@
 #     first frame (what the window makes only when first needed);
 #   - the engine's cost per computation;
 #   - velorata-calc, start to exit, against /bin/true started the same way;
+#   - a film's reading, start to exit: its header (an MP4, which states its
+#     rates), and every packet counted (an MKV, which does not);
 #   - when the shared floor folder ../shared/perf-floor is beside the project
 #     (or VELORATA_FLOOR names it):
 #     instructions from exec to the first painted window (callgrind) and peak
@@ -28,13 +30,14 @@ cd "$(dirname "$0")/.."
 runs="${1:-20}"
 keystrokes=400
 calc_runs=300
+film_runs=50  # each loads libavformat: about 0.15 s of CPU
 
 bash scripts/setup.sh
 build=build-bench
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELORATA_BUILD_TESTS=OFF \
     -DVELORATA_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" --target velorata bare_window launch_probe keystroke_bench first_use_bench \
-    engine_bench velorata-calc calc_launch >/dev/null
+    engine_bench velorata-calc calc_launch film_read velorata-film >/dev/null
 build="$PWD/$build"
 
 # The shared floor folder beside the project, or where VELORATA_FLOOR says.
@@ -156,6 +159,27 @@ echo "bench: $calc_runs runs of velorata-calc ..." >&2
     exit 1
 }
 
+# The film: 10 s at 320x180, noise that does not compress away, AAC audio;
+# the same streams in MP4 (rates in its index) and MKV (rates counted).
+# Until velorata-calc reads films itself, film_read times readFilm() alone,
+# started the same way.
+echo "bench: a film's reading, $film_runs runs each ..." >&2
+ffmpeg -nostdin -v error -y -f lavfi -i "testsrc2=s=320x180:r=25:d=10,noise=alls=20:allf=t+u" \
+    -f lavfi -i "sine=f=440:d=10:r=48000" -c:v libx264 -preset ultrafast -c:a aac -b:a 128k "$work/film.mp4"
+ffmpeg -nostdin -v error -y -i "$work/film.mp4" -c copy "$work/film.mkv"
+read_film() {  # label, film_read's arguments...
+    local label=$1
+    shift
+    "$build/bench/calc_launch" "$film_runs" -- "$build/calc/film_read" "$@" >"$work/film_$label" \
+        2>>"$work/programs.log" || {
+        echo "bench: film_read $* failed:" >&2
+        tail -n 5 "$work/programs.log" >&2
+        exit 1
+    }
+}
+read_film header "$work/film.mp4"
+read_film count --count "$work/film.mkv"
+
 load_after="$(cut -d' ' -f1-3 /proc/loadavg)"
 
 # Median of one key=value field over the lines of a file.
@@ -235,7 +259,17 @@ END {
     printf "%-30s %9s %9s %9s\n", "", "median", "p95", "max"
     printf "%-30s %9.3f %9.3f %9.3f\n", "  velorata-calc (ms)", field(calc, "median_ms"), field(calc, "p95_ms"), field(calc, "max_ms")
     printf "%-30s %9.3f %9.3f\n", "  /bin/true, the floor (ms)", field(calc, "floor_median_ms"), field(calc, "floor_p95_ms")
+    printf "%-30s %9.2f\n", "  ratio of the medians", field(calc, "median_ms") / field(calc, "floor_median_ms")
 }' "$work/launches"
+
+film_row() {  # title file
+    awk -v t="$1" '{ for (i = 1; i <= NF; i++) { split($i, kv, "="); f[kv[1]] = kv[2] } }
+        END { printf "%-30s %9.3f %9.3f %9.3f %9.1f\n", t, f["median_ms"], f["p95_ms"], f["max_ms"], f["median_ms"] / f["floor_median_ms"] }' "$2"
+}
+printf "\nA film read through readFilm(), start to exit (%s runs each)\n" "$film_runs"
+printf "%-30s %9s %9s %9s %9s\n" "" median p95 max "x true"
+film_row "  header, MP4 10 s (ms)" "$work/film_header"
+film_row "  every packet, MKV 10 s (ms)" "$work/film_count"
 
 first_use_row() {  # title key
     local wall cpu

@@ -4,10 +4,15 @@
 #
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-# Builds the engine fuzzer (fuzz/, clang + libFuzzer + ASan/UBSan) and runs it.
+# Builds the engine and film fuzzers (fuzz/, clang + libFuzzer + ASan/UBSan)
+# and runs them.
 #
-#   scripts/fuzz.sh                   run FUZZ_SECONDS (default 60) over a copy
-#                                     of fuzz/corpus; fails on any crash
+#   scripts/fuzz.sh                   run the engine fuzzer FUZZ_SECONDS
+#                                     (default 60) over a copy of fuzz/corpus,
+#                                     then the film fuzzer FILM_FUZZ_SECONDS
+#                                     (default 40) over films made by
+#                                     fuzz/make_film_seeds.py; fails on any
+#                                     crash
 #   scripts/fuzz.sh --grow            the same run, then minimises what it
 #                                     found together with fuzz/corpus back into
 #                                     fuzz/corpus (a set-cover -merge: the
@@ -17,6 +22,7 @@
 #                                     C++ statements, to turn into a unit test
 #                                     in tests/engine
 #   scripts/fuzz.sh --replay FILE...  runs inputs once, printing each as C++
+#   scripts/fuzz.sh --film FILE...    runs the film fuzzer once over files
 #
 # The build goes to build-fuzz/ (FUZZ_BUILD_DIR overrides). Under CI=true
 # nothing is written into the work tree: build, corpus copy and crash files
@@ -30,6 +36,7 @@ case "${1:-}" in
     --grow) mode=grow ;;
     --minimize) mode=minimize; [ $# -eq 2 ] || { echo "usage: $0 --minimize FILE" >&2; exit 2; } ;;
     --replay) mode=replay; [ $# -ge 2 ] || { echo "usage: $0 --replay FILE..." >&2; exit 2; } ;;
+    --film) mode=film; [ $# -ge 2 ] || { echo "usage: $0 --film FILE..." >&2; exit 2; } ;;
     *) echo "unknown option: $1" >&2; exit 2 ;;
 esac
 shift || true
@@ -63,6 +70,10 @@ case "$mode" in
         VELORATA_FUZZ_TRACE=1 "$fuzzer" "$@"
         exit
         ;;
+    film)
+        "$build/film_fuzzer" "$@"
+        exit
+        ;;
     minimize)
         out=$artifacts/minimized-$(basename "$1")
         "$fuzzer" -minimize_crash=1 -max_total_time=120 -exact_artifact_path="$out" "$1"
@@ -72,28 +83,37 @@ case "$mode" in
         ;;
 esac
 
-seconds=${FUZZ_SECONDS:-60}
+# Runs one fuzzer over a corpus folder; on a crash prints the end of its log
+# and each crash input in base64, and exits with the fuzzer's status.
+fuzz() {  # name fuzzer corpus seconds timeout
+    local name=$1 fuzzer=$2 corpus=$3 seconds=$4 timeout=$5 status=0
+    echo "fuzzing the $name for ${seconds}s over $(ls "$corpus" | wc -l) corpus files"
+    "$fuzzer" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout="$timeout" -print_final_stats=1 \
+        -artifact_prefix="$artifacts/" "$corpus" 2>"$scratch/log" || status=$?
+    grep -E '^#[0-9]+[[:space:]]+(INITED|DONE)|^stat::|==== (engine|film) property' "$scratch/log" || true
+    if [ "$status" -ne 0 ]; then
+        tail -n 60 "$scratch/log"
+        for crash in "$artifacts"/*; do
+            [ -f "$crash" ] || continue
+            echo "crash input $crash, base64:"
+            base64 -w0 "$crash"
+            echo
+        done
+        $ci || echo "reproduce: $fuzzer FILE; the engine's, shrink: scripts/fuzz.sh --minimize FILE"
+        exit "$status"
+    fi
+}
+
 corpus=$scratch/corpus
 mkdir -p "$corpus"
 cp fuzz/corpus/* "$corpus"/
+fuzz engine "$fuzzer" "$corpus" "${FUZZ_SECONDS:-60}" 30
 
-echo "fuzzing the engine for ${seconds}s over $(ls "$corpus" | wc -l) corpus files"
-status=0
-"$fuzzer" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=30 -print_final_stats=1 \
-    -artifact_prefix="$artifacts/" "$corpus" 2>"$scratch/log" || status=$?
-grep -E '^#[0-9]+[[:space:]]+(INITED|DONE)|^stat::|==== engine property' "$scratch/log" || true
-
-if [ "$status" -ne 0 ]; then
-    tail -n 60 "$scratch/log"
-    for crash in "$artifacts"/*; do
-        [ -f "$crash" ] || continue
-        echo "crash input $crash, base64:"
-        base64 -w0 "$crash"
-        echo
-    done
-    $ci || echo "reproduce: $fuzzer FILE; shrink: scripts/fuzz.sh --minimize FILE"
-    exit "$status"
-fi
+# The film reader starts from tiny real films, cut and garbled; what it finds
+# is not kept (the seeds are made again each run).
+films=$scratch/films
+python3 fuzz/make_film_seeds.py "$films"
+fuzz "film reader" "$build/film_fuzzer" "$films" "${FILM_FUZZ_SECONDS:-40}" 10
 
 if [ "$mode" = grow ]; then
     merged=$scratch/merged

@@ -24,8 +24,11 @@ build=build-package
 eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all \
         DEB_CPPFLAGS_MAINT_STRIP=-D_FORTIFY_SOURCE=2 DEB_CPPFLAGS_MAINT_APPEND=-D_FORTIFY_SOURCE=3 \
         dpkg-buildflags --export=sh)"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_CXX_FLAGS="$CXXFLAGS $CPPFLAGS" -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS" >/dev/null
+# Configured for the package's prefix, so that the film module's private
+# directory is Debian's multiarch one, /usr/lib/<triplet>/velorata.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+    -DCMAKE_CXX_FLAGS="$CXXFLAGS $CPPFLAGS" -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS" \
+    -DCMAKE_MODULE_LINKER_FLAGS="$LDFLAGS" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 
 # A release build makes what ships and nothing else.
@@ -51,6 +54,12 @@ dpkg-deb -x "$deb" "$installed"
 # Debian 12's C start-up files (Scrt1.o, crti.o, crtn.o) carry no IBT or
 # SHSTK property, so no program linked on it has control-flow protection.
 hardening-check --nocfprotection "$installed"/usr/bin/*
+# The film module copies and reads only into buffers whose sizes are known at
+# run time (libavformat's, the standard library's), so no call of it can be
+# one of glibc's checked forms; lintian's override says the same.
+module="$(find "$installed"/usr/lib -name velorata-film.so)"
+[ -n "$module" ] || { echo "package: no velorata-film.so" >&2; exit 1; }
+hardening-check --nocfprotection --nofortify "$module"
 
 echo "== reuse lint"
 reuse lint

@@ -21,6 +21,7 @@ packages=(
     lintian devscripts reuse man-db
     at-spi2-core python3-pyatspi dbus
     emscripten
+    libavformat-dev libavcodec-dev libavutil-dev ffmpeg
 )
 
 missing=()

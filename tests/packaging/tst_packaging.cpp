@@ -354,8 +354,8 @@ private slots:
     }
 
     // cpack's .deb: named and versioned, depending on the libraries the
-    // program links and on the font its layout needs, and holding exactly
-    // the install tree.
+    // programs and the film module link and on the font its layout needs,
+    // and holding exactly the install tree.
     void debianPackage() {
         QTemporaryDir out;
         const Run cpack = RunTool(QStringLiteral(VELORATA_CPACK),
@@ -377,7 +377,7 @@ private slots:
         QCOMPARE(field("Version"), QStringLiteral(VELORATA_VERSION));
         const QString depends = field("Depends");
         for (const char* library : {"libqt6widgets6", "libqt6gui6", "libqt6core6", "libc6", "libstdc++6",
-                                    "fonts-liberation"})
+                                    "fonts-liberation", "libavformat59", "libavcodec59", "libavutil57"})
             QVERIFY2(depends.contains(QRegularExpression(QStringLiteral("(^|, )%1( |,|$)").arg(QRegularExpression::escape(QLatin1String(library))))),
                      qPrintable(depends));
 
