@@ -39,7 +39,8 @@ function differences(key) {
     for (const [name, s] of Object.entries(win.states[key].controls)) {
         const a = start.controls[name];
         const d = {};
-        for (const k of ['left', 'top', 'width', 'height', 'visible', 'enabled']) if (s[k] !== a[k]) d[k] = s[k];
+        const keys = design.get(name).kind === 'label' ? ['left', 'top', 'visible', 'enabled'] : ['left', 'top', 'width', 'height', 'visible', 'enabled'];
+        for (const k of keys) if (s[k] !== a[k]) d[k] = s[k];
         if (Object.keys(d).length) out[name] = d;
     }
     return out;
@@ -237,10 +238,23 @@ ${infoMemo(info.english, 'Form2-Memo2', 'en', true)}
 const data = {
     title: win.title,
     texts: { it: texts('it-off'), en: texts('en-off') },
+    // Labels size themselves to their text: their boxes in each language.
+    // Labels size themselves to their text: their boxes in each language,
+    // from the layout that shows them.
+    labelBoxes: Object.fromEntries(['it', 'en'].map((lang) => [lang, Object.fromEntries(
+        Object.keys(start.controls)
+            .filter((name) => design.get(name).kind === 'label' && !hiddenRegisters.has(name))
+            .map((name) => {
+                const off = win.states[`${lang}-off`].controls[name];
+                const c = off.shown ? off : win.states[`${lang}-on`].controls[name];
+                return [name, { width: c.width, height: c.height }];
+            }))])),
     layoutOn: differences('it-on'),
     layoutOff: Object.fromEntries(Object.keys(differences('it-on')).map((name) => {
         const a = start.controls[name];
-        return [name, { left: a.left, top: a.top, width: a.width, height: a.height, visible: a.visible, enabled: a.enabled }];
+        const d = { left: a.left, top: a.top, visible: a.visible, enabled: a.enabled };
+        if (design.get(name).kind !== 'label') Object.assign(d, { width: a.width, height: a.height });
+        return [name, d];
     })),
     clientHeight: { off: start.clientHeight, on: win.states['it-on'].clientHeight },
     notes: Object.fromEntries(win.notes.map((n) => [n.note, { control: n.control, language: n.language, dragsItself: n.dragsItself }])),

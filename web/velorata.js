@@ -134,6 +134,7 @@ function applyCaptionSet(index) {
         const target = el.matches('.radio, .check') ? el.querySelector('span') : el.matches('.group') ? el.querySelector('.caption') : el;
         target.textContent = text;
     }
+    for (const [name, d] of Object.entries(WINDOW.labelBoxes[index === 1 ? 'en' : 'it'])) place(name, d);
     document.documentElement.lang = index === 1 ? 'en' : 'it';
 }
 
