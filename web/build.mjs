@@ -100,9 +100,9 @@ function fontClass(d) {
     return cls;
 }
 
-function picture(name, file) {
+function picture(name, file, alt = start.controls[name]?.accessibleName ?? '') {
     const size = win.pictures[file];
-    return `<img src="pictures/${file}@1x.png" srcset="pictures/${file}@2x.png 2x" width="${size[0]}" height="${size[1]}" alt="" draggable="false">`;
+    return `<img src="pictures/${file}@1x.png" srcset="pictures/${file}@2x.png 2x" width="${size[0]}" height="${size[1]}" alt="${esc(alt)}" draggable="false">`;
 }
 
 const pictureOf = { Image1: 'Image1', Image2: 'Image2', Image3: 'Image3', Image4: 'Image4', Image5: 'Image5', Image6: 'Image6' };
@@ -128,7 +128,8 @@ function control(d) {
     const disabled = s.enabled ? '' : ' disabled';
     switch (d.kind) {
     case 'label':
-        return `<span id="${name}" class="${['label', ...cls].join(' ')}"${style(name)}${hidden}${s.enabled ? '' : ' aria-disabled="true"'}>${esc(s.text)}</span>`;
+        const live = name === 'Label5' || name === 'Label9' ? ' aria-live="polite"' : '';
+        return `<span id="${name}" class="${['label', ...cls].join(' ')}"${style(name)}${hidden}${live}${s.enabled ? '' : ' aria-disabled="true"'}>${esc(s.text)}</span>`;
     case 'image':
         return `<div id="${name}" class="image"${style(name)}${hidden}>${picture(name, pictureOf[name])}</div>`;
     case 'bevel':
@@ -148,7 +149,7 @@ function control(d) {
         return `<button id="${name}" class="button" type="button"${style(name)}${hidden}${disabled}>${esc(s.text)}</button>`;
     case 'updown': {
         const edit = name === 'UpDown1' ? 'Edit1' : 'Edit3';
-        return `<div id="${name}" class="updown"${style(name)}${hidden} aria-hidden="true"><button type="button" class="up" tabindex="-1" data-edit="${edit}"></button><button type="button" class="down" tabindex="-1" data-edit="${edit}"></button></div>`;
+        return `<div id="${name}" class="updown" role="group" aria-label="${esc(s.accessibleName)}"${style(name)}${hidden}><button type="button" class="up" tabindex="-1" aria-label="${esc(s.upName)}"></button><button type="button" class="down" tabindex="-1" aria-label="${esc(s.downName)}"></button></div>`;
     }
     case 'status': {
         d.panels.forEach((p, i) => rules.push(`#${name} .panel${i}{width:${p.width}px}`));
@@ -201,7 +202,7 @@ SPDX-License-Identifier: GPL-3.0-or-later
 <body>
 <main>
 <div id="Form1" class="window" role="application" aria-label="${esc(win.title)}">
-<div class="titlebar" aria-hidden="true"><span class="title">${esc(win.title)}</span></div>
+<div class="titlebar"><h1 class="title">${esc(win.title)}</h1></div>
 <div id="client" class="client">
 ${body}
 </div>
@@ -212,7 +213,7 @@ ${body}
 <div class="window info" role="dialog" aria-modal="true" aria-labelledby="Form2-title">
 <div class="titlebar small"><span id="Form2-title" class="title">${esc(info.caption)}</span><button type="button" class="close" id="Form2-close" tabindex="-1" aria-label="Chiudi"></button></div>
 <div id="Form2-client" class="client">
-<div id="Form2-Image1" class="image">${picture('InfoImage1', 'InfoImage1')}</div>
+<div id="Form2-Image1" class="image">${picture('InfoImage1', 'InfoImage1', 'Velorata')}</div>
 <div id="Form2-Bevel1" class="bevel" aria-hidden="true"></div>
 <div id="Form2-Bevel2" class="bevel" aria-hidden="true"></div>
 <div id="Form2-Bevel3" class="bevel" aria-hidden="true"></div>
@@ -256,6 +257,11 @@ const data = {
         if (design.get(name).kind !== 'label') Object.assign(d, { width: a.width, height: a.height });
         return [name, d];
     })),
+    // Names the window gives assistive technology, by language.
+    names: Object.fromEntries(['it', 'en'].map((lang) => [lang, Object.fromEntries(
+        Object.entries(win.states[`${lang}-off`].controls)
+            .filter(([name, c]) => c.accessibleName && ['image', 'updown'].includes(design.get(name).kind))
+            .map(([name, c]) => [name, design.get(name).kind === 'updown' ? [c.accessibleName, c.upName, c.downName] : c.accessibleName]))])),
     clientHeight: { off: start.clientHeight, on: win.states['it-on'].clientHeight },
     notes: Object.fromEntries(win.notes.map((n) => [n.note, { control: n.control, language: n.language, dragsItself: n.dragsItself }])),
     limits: Object.fromEntries(win.controls.filter((c) => c.kind === 'updown').map((c) => [c.name, [c.min, c.max]])),

@@ -15,6 +15,9 @@ const WINDOW = /*WINDOW*/null;
 
 const $ = (id) => document.getElementById(id);
 const client = $('client');
+// Each help control's notes, Italian and English, as the exporter read them.
+const noteOf = {};
+for (const [note, n] of Object.entries(WINDOW.notes)) (noteOf[n.control] ||= [])[n.language] = note;
 const shownRegisters = new Set(['Edit1', 'Edit3', 'Label5', 'Label9']);
 
 // ------------------------------------------------------------------ engine
@@ -135,6 +138,22 @@ function applyCaptionSet(index) {
         target.textContent = text;
     }
     for (const [name, d] of Object.entries(WINDOW.labelBoxes[index === 1 ? 'en' : 'it'])) place(name, d);
+    for (const [name, n] of Object.entries(WINDOW.names[index === 1 ? 'en' : 'it'])) {
+        const el = $(name);
+        if (Array.isArray(n)) {
+            el.setAttribute('aria-label', n[0]);
+            el.querySelector('.up').setAttribute('aria-label', n[1]);
+            el.querySelector('.down').setAttribute('aria-label', n[2]);
+        } else {
+            el.querySelector('img').alt = n;
+        }
+    }
+    // Each control with a help note describes itself with the note of the
+    // language, as the window gives it to a screen reader.
+    for (const [control, notes] of Object.entries(noteOf)) {
+        const target = $(control).matches('.check') ? $(control).querySelector('input') : $(control);
+        target.setAttribute('aria-describedby', notes[index === 1 ? 1 : 0]);
+    }
     document.documentElement.lang = index === 1 ? 'en' : 'it';
 }
 
@@ -191,7 +210,6 @@ function leaveHelpMode() {
     showCursors();
 }
 
-const noteOf = { Edit1: ['Memo3', 'Memo11'], CheckBox1: ['Memo4', 'Memo10'], Label16: ['Memo14', 'Memo15'], GroupBox2: ['Memo1', 'Memo12'], GroupBox1: ['Memo8', 'Memo9'], Label5: ['Memo7', 'Memo2'], Edit3: ['Memo5', 'Memo16'], Label9: ['Memo6', 'Memo13'] };
 
 const show = (name) => { $(name).hidden = false; };
 const hide = (name) => { $(name).hidden = true; };

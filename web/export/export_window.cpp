@@ -87,6 +87,12 @@ QJsonObject State(const TForm1& form) {
         o[QStringLiteral("visible")] = c->Visible();
         o[QStringLiteral("shown")] = w->isVisibleTo(form.Widget());
         o[QStringLiteral("enabled")] = c->Enabled();
+        // What a screen reader is given: the page gives the same.
+        o[QStringLiteral("accessibleName")] = w->accessibleName();
+        if (dynamic_cast<const TUpDown*>(c)) {
+            o[QStringLiteral("upName")] = w->findChild<QWidget*>(QStringLiteral("up"))->accessibleName();
+            o[QStringLiteral("downName")] = w->findChild<QWidget*>(QStringLiteral("down"))->accessibleName();
+        }
         controls[QString::fromStdString(c->Name())] = o;
     }
     QJsonObject state;

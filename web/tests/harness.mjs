@@ -30,8 +30,8 @@ export async function start() {
     const url = `http://127.0.0.1:${server.address().port}/`;
     const browser = await chromium.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', args: launchArgs });
     const contexts = [];
-    async function open({ scale = 1, locale = 'it-IT', storage = {}, blockStorage = false } = {}) {
-        const context = await browser.newContext({ deviceScaleFactor: scale, locale, viewport: { width: 520, height: 560 } });
+    async function open({ scale = 1, locale = 'it-IT', storage = {}, blockStorage = false, bypassCSP = false } = {}) {
+        const context = await browser.newContext({ deviceScaleFactor: scale, locale, bypassCSP, viewport: { width: 520, height: 560 } });
         contexts.push(context);
         // No request may leave 127.0.0.1.
         const foreign = [];
