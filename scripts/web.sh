@@ -7,6 +7,9 @@
 # Builds Velorata's page into build-web/site/ and serves it on 127.0.0.1.
 #   scripts/web.sh           set up, build, serve (prints the address)
 #   scripts/web.sh --build   set up and build only
+#   scripts/web.sh --test    set up, build, and run the page's tests in
+#                            Debian's chromium (driven by playwright-core
+#                            from npm; no browser is downloaded)
 # The page's texts, places, colours and pictures come from the real main
 # window, read on Qt's offscreen platform by the exporter in web/export; its
 # numbers come from the engine compiled to WebAssembly (web/wasm). The
@@ -18,12 +21,14 @@ cd "$(dirname "$0")/.."
 mode=serve
 case "${1:-}" in
     --build) mode=build ;;
+    --test) mode=test ;;
     "") ;;
-    *) echo "usage: scripts/web.sh [--build]" >&2; exit 2 ;;
+    *) echo "usage: scripts/web.sh [--build|--test]" >&2; exit 2 ;;
 esac
 
 bash scripts/setup.sh
 packages=(emscripten woff2 fonts-liberation nodejs npm)
+[ "$mode" != test ] || packages+=(chromium)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -69,5 +74,11 @@ cp "/usr/share/doc/$fontpkg/copyright" "$out/site/fonts/COPYRIGHT-LiberationSans
 cp /usr/share/common-licenses/GPL-2 "$out/site/fonts/GPL-2.txt"
 
 echo "site: $out/site"
-[ "$mode" = serve ] || exit 0
-exec node web/serve.mjs "$out/site"
+case "$mode" in
+    build) exit 0 ;;
+    serve) exec node web/serve.mjs "$out/site" ;;
+esac
+
+# The versions package-lock.json pins, and nothing else.
+(cd web && npm ci --no-audit --no-fund --loglevel=error)
+node --test web/tests/*.test.mjs

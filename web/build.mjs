@@ -128,8 +128,11 @@ function control(d) {
     const disabled = s.enabled ? '' : ' disabled';
     switch (d.kind) {
     case 'label':
-        const live = name === 'Label5' || name === 'Label9' ? ' aria-live="polite"' : '';
-        return `<span id="${name}" class="${['label', ...cls].join(' ')}"${style(name)}${hidden}${live}${s.enabled ? '' : ' aria-disabled="true"'}>${esc(s.text)}</span>`;
+        // The results are the engine's: the window computes them before it
+        // first shows, so the page shows none before the engine has.
+        const result = name === 'Label5' || name === 'Label9';
+        const live = result ? ` aria-live="polite" elementtiming="${name}"` : '';
+        return `<span id="${name}" class="${['label', ...cls].join(' ')}"${style(name)}${hidden}${live}${s.enabled ? '' : ' aria-disabled="true"'}>${result ? '' : esc(s.text)}</span>`;
     case 'image':
         return `<div id="${name}" class="image"${style(name)}${hidden}>${picture(name, pictureOf[name])}</div>`;
     case 'bevel':
