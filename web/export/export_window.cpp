@@ -18,6 +18,7 @@
 #include <vcl/Forms.h>
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
@@ -163,8 +164,10 @@ QJsonObject Info(const TForm1& main) {
     o[QStringLiteral("button")] = QString::fromStdString(dialog.Button1->Caption());
     o[QStringLiteral("italian")] = QJsonArray::fromStringList(dialog.Memo1->Lines());
     o[QStringLiteral("english")] = QJsonArray::fromStringList(dialog.Memo2->Lines());
-    o[QStringLiteral("memoBackground")] =
-        Hex(dialog.Memo1->Widget()->palette().color(QPalette::Active, QPalette::Base));
+    // A memo paints its ground in its viewport.
+    const QWidget* memo = dialog.Memo1->Widget();
+    if (auto* area = qobject_cast<const QAbstractScrollArea*>(memo)) memo = area->viewport();
+    o[QStringLiteral("memoBackground")] = Hex(memo->palette().color(QPalette::Active, memo->backgroundRole()));
     QJsonObject places;
     for (const auto& owned : dialog.Controls()) {
         const TControl* c = owned.get();
