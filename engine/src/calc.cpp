@@ -7,11 +7,11 @@
 
 #include "velorata/calc.h"
 
+#include "decimal.h"
+
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <limits>
-#include <system_error>
 
 namespace engine::calc {
 
@@ -76,11 +76,7 @@ std::optional<std::string> act(Handler&& handler) {
 std::string exactText(double value) {
     if (!std::isfinite(value)) throw EVariantError();
     if (value == 0.0) return "0";
-    // Fixed notation: the largest double has 309 digits before the point.
-    std::array<char, 400> buffer{};
-    const auto [ptr, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
-    if (ec != std::errc()) throw EVariantError();
-    std::string text(buffer.data(), ptr);
+    std::string text = decimal::shortestFixed(value);
     if (const auto point = text.find('.'); point != std::string::npos) text[point] = decimalSeparator();
     return text;
 }

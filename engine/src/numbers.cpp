@@ -5,23 +5,23 @@
 // Number rules: text <-> double conversions, the byte-wise text order and
 // the engine arithmetic.
 //
-// Every conversion goes through std::from_chars / std::to_chars, which ignore
-// the process locale: the window layer calls setlocale, and a locale-aware
-// strtod or printf would then read or write a separator other than the one
-// decimalSeparator() decides.
+// Every conversion goes through decimal.h, which works under the "C" locale:
+// the window layer calls setlocale, and a locale-aware strtod or printf would
+// then read or write a separator other than the one decimalSeparator()
+// decides.
 
 #include "velorata/engine.h"
 
+#include "decimal.h"
+
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <locale.h>
 #include <langinfo.h>
 #include <mutex>
 #include <string>
-#include <system_error>
 #include <unordered_map>
 
 namespace engine {
@@ -111,7 +111,8 @@ double numberOfText(const std::string& text) {
     const char separator = decimalSeparator();
 
     // Accept exactly  -? digit+ (separator digit+)?  before handing anything
-    // to from_chars, which would otherwise take a prefix, an exponent or "inf".
+    // to strtod, which would otherwise take a prefix, an exponent, hexadecimal
+    // digits or "inf".
     std::size_t i = 0;
     const std::size_t n = text.size();
     if (i < n && text[i] == '-') ++i;
@@ -130,14 +131,7 @@ double numberOfText(const std::string& text) {
     std::string plain = text;  // heap copy: texts may be arbitrarily long
     if (separatorAt != std::string::npos) plain[separatorAt] = '.';
 
-    double value = 0.0;
-    const char* first = plain.data();
-    const char* last = first + plain.size();
-    const auto [ptr, ec] = std::from_chars(first, last, value, std::chars_format::fixed);
-    // result_out_of_range: beyond the largest double, or a non-zero value
-    // that would round to zero.
-    if (ec != std::errc() || ptr != last) throw EVariantError();
-    return value;
+    return decimal::parse(plain);
 }
 
 // ---------------------------------------------------------------- number -> text
@@ -145,46 +139,24 @@ double numberOfText(const std::string& text) {
 std::string flooredText(double value) {
     if (!std::isfinite(value)) throw EVariantError();
     const double whole = std::floor(value);
-    if (whole == 0.0) return "0";  // also -0.0, which to_chars writes as "-0"
-
-    // Precision 0 in fixed notation writes the exact integer the double holds;
-    // the largest double has 309 digits.
-    std::array<char, 330> buffer{};
-    const auto [ptr, ec] =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), whole, std::chars_format::fixed, 0);
-    if (ec != std::errc()) throw EVariantError();
-    return std::string(buffer.data(), ptr);
+    if (whole == 0.0) return "0";  // also -0.0, which printf writes as "-0"
+    return decimal::whole(whole);
 }
 
 std::string unroundedText(double value) {
     if (!std::isfinite(value)) throw EVariantError();
     if (value == 0.0) return "0";
 
-    // Round once, correctly, to 15 significant digits: "-d.dddddddddddddde+XXX".
-    std::array<char, 40> buffer{};
-    const auto [ptr, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                         std::chars_format::scientific, 14);
-    if (ec != std::errc()) throw EVariantError();
-    const std::string_view sci(buffer.data(), static_cast<std::size_t>(ptr - buffer.data()));
-
-    const bool negative = sci.front() == '-';
-    const std::size_t e = sci.find('e');
-    std::string digits;
-    for (char c : sci.substr(0, e)) {
-        if (isDigit(c)) digits.push_back(c);
-    }
+    // Round once, correctly, to 15 significant digits.
+    constexpr int kSignificant = 15;
     int exponent = 0;
-    {
-        std::string_view exp = sci.substr(e + 1);
-        if (!exp.empty() && exp.front() == '+') exp.remove_prefix(1);
-        std::from_chars(exp.data(), exp.data() + exp.size(), exponent);
-    }
+    std::string digits = decimal::roundedDigits(value, kSignificant, exponent);
     while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
 
-    // The value is 0.d1d2d3... x 10^(exponent + 1); lay it out without exponent.
+    // The value is d1.d2d3... x 10^exponent; lay it out without exponent.
     const long pointAt = static_cast<long>(exponent) + 1;  // digits before the separator
     std::string out;
-    if (negative) out.push_back('-');
+    if (value < 0.0) out.push_back('-');
     if (pointAt <= 0) {
         out += '0';
         out += decimalSeparator();
