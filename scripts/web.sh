@@ -27,12 +27,15 @@ case "${1:-}" in
 esac
 
 bash scripts/setup.sh
-packages=(emscripten woff2 fonts-liberation nodejs npm)
+packages=(emscripten woff2 fonts-liberation)
 [ "$mode" != test ] || packages+=(chromium)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+# A Node.js that came with its own npm (NodeSource's) conflicts with
+# Debian's npm: Debian's two only where there is no node or npm at all.
+command -v node >/dev/null && command -v npm >/dev/null || missing+=(nodejs npm)
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 if ((${#missing[@]})); then
