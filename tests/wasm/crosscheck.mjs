@@ -23,8 +23,15 @@ const nativeOut = execFileSync(native, [numbers, seeds, length].map(String),
 const { default: create } = await import(pathToFileURL(path.resolve(loader)).href);
 const engine = await create({ wasmBinary: fs.readFileSync(loader.replace(/\.mjs$/, '.wasm')) });
 const run = (name, seed, count) => engine.ccall(name, 'string', ['number', 'number'], [seed, count]);
-const parts = [run('crosscheck_numbers', 1, numbers)];
-for (let seed = 1; seed <= seeds; ++seed) parts.push(run('crosscheck_session', seed, length));
+const parts = [];
+try {
+    parts.push(run('crosscheck_numbers', 1, numbers));
+    for (let seed = 1; seed <= seeds; ++seed) parts.push(run('crosscheck_session', seed, length));
+} catch (e) {
+    // A module built without exception support stops at the first throw.
+    console.error(`the WebAssembly module stopped after ${parts.length} of ${seeds + 1} parts: ${e}`);
+    parts.push('(stopped)');
+}
 const wasmOut = parts.join('');
 
 let failed = false;
