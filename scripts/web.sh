@@ -48,7 +48,7 @@ out=build-web
 desktop="${VELORATA_DESKTOP_BUILD:-$out/desktop}"
 if [ ! -f "$desktop/CMakeCache.txt" ]; then
     cmake -S . -B "$desktop" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DVELORATA_BUILD_TESTS=OFF -DVELORATA_BUILD_BENCH=OFF
+        -DVELORATA_BUILD_TESTS=ON -DVELORATA_BUILD_BENCH=OFF
 fi
 cmake --build "$desktop" --target velorata_export_window -j"$(nproc)"
 
@@ -81,6 +81,17 @@ case "$mode" in
     build) exit 0 ;;
     serve) exec node web/serve.mjs "$out/site" ;;
 esac
+
+# The window's side of the cross-check: seeded random sessions in the real
+# window, one trace each (VELORATA_TRACE_SEEDS sessions of
+# VELORATA_TRACE_ACTIONS actions), which the page's tests replay.
+cmake --build "$desktop" --target velorata_window_trace -j"$(nproc)"
+rm -rf "$out/traces"
+mkdir -p "$out/traces"
+for seed in $(seq 1 "${VELORATA_TRACE_SEEDS:-20}"); do
+    QT_QPA_PLATFORM=offscreen LC_ALL=C ASAN_OPTIONS=detect_leaks=0 "$desktop/tests/ui/velorata_window_trace" \
+        "$seed" "${VELORATA_TRACE_ACTIONS:-2000}" "$out/traces/seed-$seed.jsonl" >/dev/null
+done
 
 # The versions package-lock.json pins, and nothing else.
 (cd web && npm ci --no-audit --no-fund --loglevel=error)

@@ -25,6 +25,7 @@ const design = new Map(win.controls.map((c, i) => [c.name, { ...c, order: i }]))
 
 // Registers that the window never shows live only in the engine module.
 const hiddenRegisters = new Set(['Edit2', 'Label11', 'Label13']);
+const engineRegisters = new Set([...hiddenRegisters, 'Edit1', 'Edit3', 'Label5', 'Label9']);
 
 const esc = (s) => String(s).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
 
@@ -46,12 +47,15 @@ function differences(key) {
     return out;
 }
 
-// The caption set: every text that the language changes.
+// The caption set: the texts that differ between the languages. Results
+// and registers are the engine's, never the language's.
 function texts(key) {
     const out = {};
     for (const [name, s] of Object.entries(win.states[key].controls)) {
         const d = design.get(name);
-        if (['label', 'button', 'check', 'group', 'radio'].includes(d.kind) && !hiddenRegisters.has(name)) out[name] = s.text;
+        const other = win.states[key === 'it-off' ? 'en-off' : 'it-off'].controls[name];
+        if (['label', 'button', 'check', 'group', 'radio'].includes(d.kind) && !engineRegisters.has(name)
+            && s.text !== other.text) out[name] = s.text;
     }
     return out;
 }
@@ -128,11 +132,10 @@ function control(d) {
     const disabled = s.enabled ? '' : ' disabled';
     switch (d.kind) {
     case 'label':
-        // The results are the engine's: the window computes them before it
-        // first shows, so the page shows none before the engine has.
-        const result = name === 'Label5' || name === 'Label9';
-        const live = result ? ` aria-live="polite" elementtiming="${name}"` : '';
-        return `<span id="${name}" class="${['label', ...cls].join(' ')}"${style(name)}${hidden}${live}${s.enabled ? '' : ' aria-disabled="true"'}>${result ? '' : esc(s.text)}</span>`;
+        // The bit rate is the engine's first computation, done before the
+        // window first shows: the page shows none before the engine has.
+        const live = name === 'Label5' || name === 'Label9' ? ` aria-live="polite" elementtiming="${name}"` : '';
+        return `<span id="${name}" class="${['label', ...cls].join(' ')}"${style(name)}${hidden}${live}${s.enabled ? '' : ' aria-disabled="true"'}>${name === 'Label5' ? '' : esc(s.text)}</span>`;
     case 'image':
         return `<div id="${name}" class="image"${style(name)}${hidden}>${picture(name, pictureOf[name])}</div>`;
     case 'bevel':

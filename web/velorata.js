@@ -274,11 +274,14 @@ function onPointerDown(e) {
     }
     const control = pressedControl(target);
     if (!control || !isEnabled(control)) return;
+    // The left button keeps the mouse: its release reaches the pressed
+    // control wherever it happens (onPointerUp listens on the document), and
+    // so does the click, even where a note shown at the press now covers the
+    // pointer. An edit is left uncaptured: a capture would take the caret's
+    // placement from it.
     pressed = { control, button: e.button };
-    if (e.button === 0) {
-        // The left button keeps the mouse: the release reaches the pressed control.
+    if (e.button === 0 && !target.matches('input[type="text"]')) {
         try { target.setPointerCapture(e.pointerId); } catch { /* not capturable */ }
-        pressed.captured = target;
     }
     mouseDown(control);
 }
@@ -417,6 +420,17 @@ function wire() {
             if (e.key === 'ArrowUp' || e.key === 'ArrowDown') {
                 e.preventDefault();
                 step(upDown, e.key === 'ArrowUp' ? 1 : -1);
+            }
+            // Left or Right over a selection moves the caret one place from
+            // where the caret stands, as the window's field does, where a
+            // browser would drop it at the selection's edge.
+            const el = e.currentTarget;
+            if ((e.key === 'ArrowLeft' || e.key === 'ArrowRight') && !e.shiftKey && !e.ctrlKey && !e.altKey
+                && el.selectionStart !== el.selectionEnd) {
+                e.preventDefault();
+                const caret = el.selectionDirection === 'backward' ? el.selectionStart : el.selectionEnd;
+                const at = Math.min(el.value.length, Math.max(0, caret + (e.key === 'ArrowLeft' ? -1 : 1)));
+                el.setSelectionRange(at, at);
             }
         });
         $(upDown).querySelector('.up').addEventListener('mousedown', (e) => { e.preventDefault(); if (e.button === 0) step(upDown, 1); });
