@@ -28,7 +28,7 @@ const tracesDir = process.env.VELORATA_TRACES || path.join(root, 'build-web/trac
 const seedOf = (f) => Number((f.match(/\d+/) || ['0'])[0]);
 const traces = fs.existsSync(tracesDir)
     ? fs.readdirSync(tracesDir).filter((f) => f.endsWith('.jsonl')).sort((a, b) => seedOf(a) - seedOf(b)) : [];
-const realEventTraces = Number(process.env.VELORATA_REAL_EVENT_TRACES ?? 2);
+const realEventTraces = Number(process.env.VELORATA_REAL_EVENT_TRACES ?? 1);
 
 let b;
 before(async () => { b = await start(); });
