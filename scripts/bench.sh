@@ -15,6 +15,10 @@
 #   - velorata-calc, start to exit, against /bin/true started the same way;
 #   - a film's reading, start to exit: its header (an MP4, which states its
 #     rates), and every packet counted (an MKV, which does not);
+#   - the page (scripts/web.sh), in Debian's chromium: navigation start to the
+#     first painted result against its floor (the same page with the result
+#     written in and no script), loads interleaved; a key press in Edit1 to the
+#     new result painted; the site's transfer gzipped;
 #   - when the shared floor folder ../shared/perf-floor is beside the project
 #     (or VELORATA_FLOOR names it):
 #     instructions from exec to the first painted window (callgrind) and peak
@@ -52,6 +56,12 @@ if [ -f "$floor_src/floors.cpp" ]; then
         exit 1
     fi
 fi
+
+# The page: built by scripts/web.sh, measured by bench/web_bench.mjs.
+VELORATA_DESKTOP_BUILD="$build" bash scripts/web.sh --build >/dev/null
+(cd web && npm ci --no-audit --no-fund --loglevel=error)
+echo "bench: the page, $runs loads of it and of its floor ..." >&2
+web_line="$(node bench/web_bench.mjs build-web/site "$runs" "$keystrokes")"
 
 work="$(mktemp -d)"
 xvfb=""
@@ -291,3 +301,11 @@ if [ -n "$floor" ]; then
         printf "%-44s %10.1f %10.1f %6.2f   %s\n", "peak resident memory (MiB, median of " runs ")", mv / 1024, mf / 1024, mv / mf, "<= 1.00"
     }'
 fi
+
+web_field() { sed -n "s/.* $1=\([^ ]*\).*/\1/p" <<<" $web_line"; }
+printf "\nThe page in chromium (medians of %s interleaved loads; %s keystrokes)\n" "$(web_field loads)" "$(web_field keystrokes)"
+printf "%-44s %10s %10s %6s   %s\n" "" "page" "floor" "ratio" "goal"
+printf "%-44s %10s %10s %6s\n" "navigation start to first painted result (ms)" "$(web_field page_ms)" "$(web_field floor_ms)" "$(web_field ratio)"
+printf "%-44s %10s %10s %10s   %s\n" "key press to the new result painted (ms)" "$(web_field key_ms)" "p95 $(web_field key_p95_ms)" "max $(web_field key_max_ms)" "< 16 (median)"
+printf "%-44s %10s   %s\n" "transfer of a load at scale 1, gzipped (KiB)" "$(web_field transfer_kb)" "< 250"
+printf "%-44s %10s\n" "the whole site, gzipped (KiB)" "$(web_field site_kb)"

@@ -35,3 +35,9 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELORATA_BUI
 cmake --build "$build" -j"$(nproc)"
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build" --no-tests=error --output-on-failure -j"$(nproc)" "${ctest_extra[@]}"
+
+# The page, built from this build's window exporter, tested in a real
+# browser. Its code is the same under the sanitizers, so it runs once.
+if [ "$build" = build ]; then
+    VELORATA_DESKTOP_BUILD="$build" bash scripts/web.sh --test
+fi

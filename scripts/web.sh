@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Velorata developers <velorata@example.org>
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
+# Builds Velorata's page into build-web/site/ and serves it on 127.0.0.1.
+#   scripts/web.sh           set up, build, serve (prints the address)
+#   scripts/web.sh --build   set up and build only
+#   scripts/web.sh --test    set up, build, and run the page's tests in
+#                            Debian's chromium (driven by playwright-core
+#                            from npm; no browser is downloaded)
+# The page's texts, places, colours and pictures come from the real main
+# window, read on Qt's offscreen platform by the exporter in web/export; its
+# numbers come from the engine compiled to WebAssembly (web/wasm). The
+# exporter is built in build-web/desktop/, or taken from the build directory
+# named by VELORATA_DESKTOP_BUILD (scripts/test.sh passes its own).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+mode=serve
+case "${1:-}" in
+    --build) mode=build ;;
+    --test) mode=test ;;
+    "") ;;
+    *) echo "usage: scripts/web.sh [--build|--test]" >&2; exit 2 ;;
+esac
+
+bash scripts/setup.sh
+packages=(emscripten woff2 fonts-liberation)
+[ "$mode" != test ] || packages+=(chromium)
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+# A Node.js that came with its own npm (NodeSource's) conflicts with
+# Debian's npm: Debian's two only where there is no node or npm at all.
+command -v node >/dev/null && command -v npm >/dev/null || missing+=(nodejs npm)
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+if ((${#missing[@]})); then
+    lock=(-o DPkg::Lock::Timeout=600)
+    $sudo apt-get "${lock[@]}" update -q
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get "${lock[@]}" install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+out=build-web
+desktop="${VELORATA_DESKTOP_BUILD:-$out/desktop}"
+if [ ! -f "$desktop/CMakeCache.txt" ]; then
+    cmake -S . -B "$desktop" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DVELORATA_BUILD_TESTS=ON -DVELORATA_BUILD_BENCH=OFF
+fi
+cmake --build "$desktop" --target velorata_export_window -j"$(nproc)"
+
+rm -rf "$out/export"
+QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 "$desktop/web/export/velorata_export_window" "$out/export"
+
+bash web/wasm/build.sh "$out/engine"
+
+node web/build.mjs "$out/export" "$out/engine" "$out/site"
+
+# Liberation Sans, the face the window shows, as Debian ships it, compressed
+# to WOFF2, with its licence beside it.
+mkdir -p "$out/fonts"
+for face in Regular Bold; do
+    ttf="$(fc-match "Liberation Sans:style=$face" -f '%{file}')"
+    case "$ttf" in */LiberationSans-$face.ttf) ;; *) echo "Liberation Sans $face not installed" >&2; exit 1 ;; esac
+    if [ ! -f "$out/fonts/LiberationSans-$face.woff2" ] || [ "$ttf" -nt "$out/fonts/LiberationSans-$face.woff2" ]; then
+        cp "$ttf" "$out/fonts/LiberationSans-$face.ttf"
+        woff2_compress "$out/fonts/LiberationSans-$face.ttf" >/dev/null
+        rm "$out/fonts/LiberationSans-$face.ttf"
+    fi
+    cp "$out/fonts/LiberationSans-$face.woff2" "$out/site/fonts/"
+done
+fontpkg="$(dpkg -S "$ttf" | cut -d: -f1)"
+cp "/usr/share/doc/$fontpkg/copyright" "$out/site/fonts/COPYRIGHT-LiberationSans.txt"
+cp /usr/share/common-licenses/GPL-2 "$out/site/fonts/GPL-2.txt"
+
+echo "site: $out/site"
+case "$mode" in
+    build) exit 0 ;;
+    serve) exec node web/serve.mjs "$out/site" ;;
+esac
+
+# The window's side of the cross-check: seeded random sessions in the real
+# window, one trace each (VELORATA_TRACE_SEEDS sessions of
+# VELORATA_TRACE_ACTIONS actions), which the page's tests replay.
+cmake --build "$desktop" --target velorata_window_trace -j"$(nproc)"
+rm -rf "$out/traces"
+mkdir -p "$out/traces"
+for seed in $(seq 1 "${VELORATA_TRACE_SEEDS:-20}"); do
+    QT_QPA_PLATFORM=offscreen LC_ALL=C ASAN_OPTIONS=detect_leaks=0 "$desktop/tests/ui/velorata_window_trace" \
+        "$seed" "${VELORATA_TRACE_ACTIONS:-2000}" "$out/traces/seed-$seed.jsonl" >/dev/null
+done
+
+# The versions package-lock.json pins, and nothing else.
+(cd web && npm ci --no-audit --no-fund --loglevel=error)
+node --test web/tests/*.test.mjs

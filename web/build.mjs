@@ -1,0 +1,298 @@
+// SPDX-FileCopyrightText: 2026 Velorata developers <velorata@example.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// Builds the page from what the window exporter wrote of the real window:
+//   node web/build.mjs EXPORTDIR ENGINEDIR SITEDIR
+// EXPORTDIR holds window.json and pictures/, ENGINEDIR the WebAssembly engine
+// (velorata-engine.wasm and its loader velorata-engine.mjs), SITEDIR receives
+// the site. Every place, text and colour of the page comes from window.json:
+// the markup is the window at start (Italian, disk space off) and the module
+// carries what the language and the layout change.
+import fs from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const [exportDir, engineDir, siteDir] = process.argv.slice(2);
+if (!siteDir) {
+    console.error('usage: node web/build.mjs EXPORTDIR ENGINEDIR SITEDIR');
+    process.exit(2);
+}
+const win = JSON.parse(fs.readFileSync(path.join(exportDir, 'window.json'), 'utf8'));
+const start = win.states['it-off'];
+const design = new Map(win.controls.map((c, i) => [c.name, { ...c, order: i }]));
+
+// Registers that the window never shows live only in the engine module.
+const hiddenRegisters = new Set(['Edit2', 'Label11', 'Label13']);
+const engineRegisters = new Set([...hiddenRegisters, 'Edit1', 'Edit3', 'Label5', 'Label9']);
+
+const esc = (s) => String(s).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
+
+function box(name, state = start) {
+    const s = state.controls[name];
+    return { left: s.left, top: s.top, width: s.width, height: s.height };
+}
+
+// The same control in every layout: what differs from the start layout.
+function differences(key) {
+    const out = {};
+    for (const [name, s] of Object.entries(win.states[key].controls)) {
+        const a = start.controls[name];
+        const d = {};
+        const keys = design.get(name).kind === 'label' ? ['left', 'top', 'visible', 'enabled'] : ['left', 'top', 'width', 'height', 'visible', 'enabled'];
+        for (const k of keys) if (s[k] !== a[k]) d[k] = s[k];
+        if (Object.keys(d).length) out[name] = d;
+    }
+    return out;
+}
+
+// The caption set: the texts that differ between the languages. Results
+// and registers are the engine's, never the language's.
+function texts(key) {
+    const out = {};
+    for (const [name, s] of Object.entries(win.states[key].controls)) {
+        const d = design.get(name);
+        const other = win.states[key === 'it-off' ? 'en-off' : 'it-off'].controls[name];
+        if (['label', 'button', 'check', 'group', 'radio'].includes(d.kind) && !engineRegisters.has(name)
+            && s.text !== other.text) out[name] = s.text;
+    }
+    return out;
+}
+
+const notes = {};
+for (const n of win.notes) notes[n.note] = n;
+
+function children(parent) {
+    return win.controls.filter((c) => c.parent === parent && !hiddenRegisters.has(c.name));
+}
+
+// Keyboard order of the window: the page's markup follows it, so that Tab
+// moves as in the window without tabindex numbers.
+const tabOrder = ['GroupBox1', 'GroupBox2', 'Edit1', 'UpDown1', 'GroupBox3', 'Button1', 'CheckBox1', 'Button2', 'ComboBox2'];
+const innerOrder = { GroupBox1: ['RadioButton1', 'RadioButton2', 'RadioButton3', 'RadioButton4'], GroupBox2: ['ComboBox1', 'ComboBox3'], GroupBox3: ['Edit3', 'UpDown2'] };
+
+function ordered(list, order) {
+    const rank = (c) => {
+        const i = order.indexOf(c.name);
+        return i < 0 ? order.length + c.order : i;
+    };
+    return list.map((c) => design.get(c.name)).sort((a, b) => rank(a) - rank(b));
+}
+
+// Places go into the stylesheet: the page's policy allows no style in
+// its markup.
+const rules = [];
+
+function style(name) {
+    const d = design.get(name);
+    const b = box(name);
+    // Windowed controls lie above the graphic ones of their parent; later
+    // ones above earlier ones.
+    const z = d.order + (d.windowed ? 1000 : 0);
+    rules.push(`#${name}{left:${b.left}px;top:${b.top}px;width:${b.width}px;height:${b.height}px;z-index:${z}}`);
+    return '';
+}
+
+function fontClass(d) {
+    const cls = [];
+    if (d.bold) cls.push('bold');
+    if (d.underline) cls.push('underline');
+    if (d.color === '#000080') cls.push('navy');
+    if (d.color === '#ff0000') cls.push('red');
+    if (d.color === '#0000ff') cls.push('blue');
+    return cls;
+}
+
+function picture(name, file, alt = start.controls[name]?.accessibleName ?? '') {
+    const size = win.pictures[file];
+    return `<img src="pictures/${file}@1x.png" srcset="pictures/${file}@2x.png 2x" width="${size[0]}" height="${size[1]}" alt="${esc(alt)}" draggable="false">`;
+}
+
+const pictureOf = { Image1: 'Image1', Image2: 'Image2', Image3: 'Image3', Image4: 'Image4', Image5: 'Image5', Image6: 'Image6' };
+
+function noteMarkup(name) {
+    const n = notes[name];
+    const s = start.controls[name];
+    const lang = n.language === 0 ? 'it' : 'en';
+    const attrs = [
+        `id="${name}"`, `class="note"`, `lang="${lang}"`, `${style(name)}`.trim(), 'hidden',
+        `aria-label="${esc(n.lines.join(' ').replace(/\s+/g, ' ').trim())}"`,
+        n.readOnly ? 'readonly' : '', n.tabStop ? '' : 'tabindex="-1"', 'spellcheck="false"',
+    ].filter(Boolean);
+    void s;
+    return `<textarea ${attrs.join(' ')}>${esc(n.lines.join('\n'))}</textarea>`;
+}
+
+function control(d) {
+    const name = d.name;
+    const s = start.controls[name];
+    const cls = fontClass(d);
+    const hidden = s.visible ? '' : ' hidden';
+    const disabled = s.enabled ? '' : ' disabled';
+    switch (d.kind) {
+    case 'label':
+        // The bit rate is the engine's first computation, done before the
+        // window first shows: the page shows none before the engine has.
+        const live = name === 'Label5' || name === 'Label9' ? ` aria-live="polite" elementtiming="${name}"` : '';
+        return `<span id="${name}" class="${['label', ...cls].join(' ')}"${style(name)}${hidden}${live}${s.enabled ? '' : ' aria-disabled="true"'}>${name === 'Label5' ? '' : esc(s.text)}</span>`;
+    case 'image':
+        return `<div id="${name}" class="image"${style(name)}${hidden}>${picture(name, pictureOf[name])}</div>`;
+    case 'bevel':
+        return `<div id="${name}" class="bevel"${style(name)}${hidden} aria-hidden="true"></div>`;
+    case 'edit':
+        return `<input id="${name}" class="edit" type="text"${style(name)} value="${esc(s.text)}" maxlength="${d.maxLength}" autocomplete="off" spellcheck="false" inputmode="numeric" aria-labelledby="${name === 'Edit1' ? 'Label1' : 'Label10'}"${hidden}${disabled}>`;
+    case 'combo': {
+        const label = { ComboBox1: 'Label2', ComboBox2: 'Label16', ComboBox3: 'Label3' }[name];
+        const options = d.items.map((t, i) => `<option value="${i}">${esc(t)}</option>`).join('');
+        return `<select id="${name}" class="combo"${style(name)} aria-labelledby="${label}"${hidden}${disabled}>${options}</select>`;
+    }
+    case 'radio':
+        return `<label id="${name}" class="radio"${style(name)}${hidden}><input type="radio" name="disc"${name === 'RadioButton1' ? ' checked' : ''}${disabled}><span>${esc(s.text)}</span></label>`;
+    case 'check':
+        return `<label id="${name}" class="check"${style(name)}${hidden}><input type="checkbox"${disabled}><span>${esc(s.text)}</span></label>`;
+    case 'button':
+        return `<button id="${name}" class="button" type="button"${style(name)}${hidden}${disabled}>${esc(s.text)}</button>`;
+    case 'updown': {
+        const edit = name === 'UpDown1' ? 'Edit1' : 'Edit3';
+        return `<div id="${name}" class="updown" role="group" aria-label="${esc(s.accessibleName)}"${style(name)}${hidden}><button type="button" class="up" tabindex="-1" aria-label="${esc(s.upName)}"></button><button type="button" class="down" tabindex="-1" aria-label="${esc(s.downName)}"></button></div>`;
+    }
+    case 'status': {
+        d.panels.forEach((p, i) => rules.push(`#${name} .panel${i}{width:${p.width}px}`));
+        const panels = d.panels.map((p, i) => `<span class="panel panel${i}">${esc(p.text)}</span>`).join('');
+        return `<div id="${name}" class="status" role="status"${style(name)}${hidden}>${panels}</div>`;
+    }
+    case 'memo':
+        return noteMarkup(name);
+    case 'group': {
+        const inner = ordered(children(name), innerOrder[name] || []).map(control).join('\n');
+        return `<div id="${name}" class="group" role="group" aria-labelledby="${name}-caption"${style(name)}${hidden}><span id="${name}-caption" class="caption">${esc(s.text)}</span>\n${inner}\n</div>`;
+    }
+    default:
+        throw new Error(`no markup for ${name} (${d.kind})`);
+    }
+}
+
+const body = ordered(children(''), tabOrder).map(control).join('\n');
+const p = win.palette;
+const info = win.info;
+const infoMemo = (lines, id, lang, wrap) =>
+    `<textarea id="${id}" class="about" lang="${lang}" readonly ${wrap ? '' : 'wrap="off"'} aria-label="${lang === 'it' ? 'Informazioni su Velorata' : 'About Velorata'}" hidden>${esc(lines.join('\n'))}</textarea>`;
+
+rules.push(`#client{width:${start.clientWidth}px;height:${start.clientHeight}px}`);
+rules.push(`#Form2-client{width:${info.clientWidth}px;height:${info.clientHeight}px}`);
+for (const [name, [l, t, w, h]] of Object.entries(info.controls)) {
+    rules.push(`#Form2-${name}{left:${l}px;top:${t}px;width:${w}px;height:${h}px}`);
+}
+
+const csp = "default-src 'none'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; img-src 'self'; font-src 'self'; connect-src 'self'; base-uri 'none'; form-action 'none'";
+
+const html = `<!DOCTYPE html>
+<!--
+SPDX-FileCopyrightText: 2026 Velorata developers <velorata@example.org>
+
+SPDX-License-Identifier: GPL-3.0-or-later
+-->
+<html lang="it">
+<head>
+<meta charset="utf-8">
+<meta http-equiv="Content-Security-Policy" content="${csp}">
+<meta name="viewport" content="width=device-width, initial-scale=1">
+<title>${esc(win.title)}</title>
+<link rel="preload" href="fonts/LiberationSans-Regular.woff2" as="font" type="font/woff2" crossorigin>
+<link rel="preload" href="velorata-engine.wasm" as="fetch" type="application/wasm" crossorigin>
+<link rel="icon" href="pictures/icon.png">
+<link rel="stylesheet" href="velorata.css">
+<script type="module" src="velorata.js"></script>
+</head>
+<body>
+<main>
+<div id="Form1" class="window" role="application" aria-label="${esc(win.title)}">
+<div class="titlebar"><h1 class="title">${esc(win.title)}</h1></div>
+<div id="client" class="client">
+${body}
+</div>
+</div>
+<div id="closed" class="closed" hidden><p lang="it">Velorata è stato chiuso. Ricarica la pagina per riaprirlo.</p><p lang="en">Velorata has been closed. Reload the page to start it again.</p></div>
+</main>
+<div id="Form2" class="dialog-layer" hidden>
+<div class="window info" role="dialog" aria-modal="true" aria-labelledby="Form2-title">
+<div class="titlebar small"><span id="Form2-title" class="title">${esc(info.caption)}</span><button type="button" class="close" id="Form2-close" tabindex="-1" aria-label="Chiudi"></button></div>
+<div id="Form2-client" class="client">
+<div id="Form2-Image1" class="image">${picture('InfoImage1', 'InfoImage1', 'Velorata')}</div>
+<div id="Form2-Bevel1" class="bevel" aria-hidden="true"></div>
+<div id="Form2-Bevel2" class="bevel" aria-hidden="true"></div>
+<div id="Form2-Bevel3" class="bevel" aria-hidden="true"></div>
+${infoMemo(info.italian, 'Form2-Memo1', 'it', false)}
+<button id="Form2-Button1" class="button" type="button">${esc(info.button)}</button>
+${infoMemo(info.english, 'Form2-Memo2', 'en', true)}
+</div>
+</div>
+</div>
+<div id="ErrorDisplay" class="dialog-layer" hidden>
+<div class="window message" role="alertdialog" aria-modal="true" aria-labelledby="ErrorDisplay-title" aria-describedby="ErrorDisplay-text">
+<div class="titlebar"><span id="ErrorDisplay-title" class="title">${esc(win.title)}</span></div>
+<div class="message-body"><span class="stop" aria-hidden="true"></span><p id="ErrorDisplay-text"></p></div>
+<div class="message-buttons"><button id="ErrorDisplay-OK" class="button" type="button">OK</button></div>
+</div>
+</div>
+</body>
+</html>
+`;
+
+// What the module needs of the window: the caption sets, the switched-on
+// layout, the notes and the start texts of the registers it shows.
+const data = {
+    title: win.title,
+    texts: { it: texts('it-off'), en: texts('en-off') },
+    // Labels size themselves to their text: their boxes in each language.
+    // Labels size themselves to their text: their boxes in each language,
+    // from the layout that shows them.
+    labelBoxes: Object.fromEntries(['it', 'en'].map((lang) => [lang, Object.fromEntries(
+        Object.keys(start.controls)
+            .filter((name) => design.get(name).kind === 'label' && !hiddenRegisters.has(name))
+            .map((name) => {
+                const off = win.states[`${lang}-off`].controls[name];
+                const c = off.shown ? off : win.states[`${lang}-on`].controls[name];
+                return [name, { width: c.width, height: c.height }];
+            }))])),
+    layoutOn: differences('it-on'),
+    layoutOff: Object.fromEntries(Object.keys(differences('it-on')).map((name) => {
+        const a = start.controls[name];
+        const d = { left: a.left, top: a.top, visible: a.visible, enabled: a.enabled };
+        if (design.get(name).kind !== 'label') Object.assign(d, { width: a.width, height: a.height });
+        return [name, d];
+    })),
+    // Names the window gives assistive technology, by language.
+    names: Object.fromEntries(['it', 'en'].map((lang) => [lang, Object.fromEntries(
+        Object.entries(win.states[`${lang}-off`].controls)
+            .filter(([name, c]) => c.accessibleName && ['image', 'updown'].includes(design.get(name).kind))
+            .map(([name, c]) => [name, design.get(name).kind === 'updown' ? [c.accessibleName, c.upName, c.downName] : c.accessibleName]))])),
+    clientHeight: { off: start.clientHeight, on: win.states['it-on'].clientHeight },
+    notes: Object.fromEntries(win.notes.map((n) => [n.note, { control: n.control, language: n.language, dragsItself: n.dragsItself }])),
+    limits: Object.fromEntries(win.controls.filter((c) => c.kind === 'updown').map((c) => [c.name, [c.min, c.max]])),
+};
+
+const css = fs.readFileSync(path.join(here, 'velorata.css'), 'utf8')
+    .replace(/var\(--window\)/g, p.window).replace(/var\(--text\)/g, p.text)
+    .replace(/var\(--base\)/g, p.base).replace(/var\(--disabled\)/g, p.disabledText)
+    .replace(/var\(--light\)/g, p.light).replace(/var\(--midlight\)/g, p.midlight)
+    .replace(/var\(--mid\)/g, p.mid).replace(/var\(--dark\)/g, p.dark).replace(/var\(--shadow\)/g, p.shadow)
+    .replace(/var\(--highlight\)/g, p.highlight).replace(/var\(--tooltip\)/g, p.tooltip)
+    .replace(/var\(--about\)/g, info.memoBackground)
+    + '\n/* Places of the window\'s controls, from the window itself. */\n' + rules.join('\n') + '\n';
+const js = fs.readFileSync(path.join(here, 'velorata.js'), 'utf8')
+    .replace('/*WINDOW*/null', JSON.stringify(data));
+
+fs.rmSync(siteDir, { recursive: true, force: true });
+fs.mkdirSync(path.join(siteDir, 'pictures'), { recursive: true });
+fs.mkdirSync(path.join(siteDir, 'fonts'), { recursive: true });
+fs.writeFileSync(path.join(siteDir, 'index.html'), html);
+fs.writeFileSync(path.join(siteDir, 'velorata.css'), css);
+fs.writeFileSync(path.join(siteDir, 'velorata.js'), js);
+for (const f of fs.readdirSync(path.join(exportDir, 'pictures'))) {
+    fs.copyFileSync(path.join(exportDir, 'pictures', f), path.join(siteDir, 'pictures', f));
+}
+for (const f of fs.readdirSync(engineDir).filter((f) => /^velorata-engine\.(wasm|mjs)$/.test(f))) {
+    fs.copyFileSync(path.join(engineDir, f), path.join(siteDir, f));
+}
