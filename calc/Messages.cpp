@@ -165,6 +165,8 @@ constexpr ProblemText kProblems[] = {
      "'check' richiede il file da controllare: velorata-calc check FILE --size SIZE"},
     {Problem::CheckNeedsTarget, "'check' needs the limit: --size SIZE or --disc D",
      "'check' richiede il limite: --size SIZE oppure --disc D"},
+    {Problem::CheckSizeNotALimit, "'--size': '%s' is no limit for 'check': give a size above 0 (8MB, 4.7GB)",
+     "'--size': '%s' non è un limite per 'check': indica una dimensione maggiore di 0 (8MB, 4.7GB)"},
     {Problem::NotForCheck, "'%s' is not for 'check': it takes --size or --disc, --rate, --margin and --json",
      "'%s' non vale per 'check': accetta --size o --disc, --rate, --margin e --json"},
 };

@@ -144,6 +144,10 @@ std::optional<Usage> readTarget(const Values& values, Options& options) {
     if (request.disc >= 0)
         request.capacity = engine::kDiscSets[static_cast<std::size_t>(request.disc)].capacity;
     if (!options.namedTarget) options.targetBytes = engine::numberOfText(request.capacity) * kBytesPerKilobit;
+    // No file fits under nothing: a fill against 0 bytes is infinite. The
+    // window-exact computation keeps taking the size as it is.
+    if (auto it = values.find("--size"); it != values.end() && options.mode == Mode::Check && !(options.targetBytes > 0))
+        return Usage{Problem::CheckSizeNotALimit, std::string(it->second)};
     return std::nullopt;
 }
 

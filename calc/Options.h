@@ -40,6 +40,7 @@ enum class Problem {
     CodecNotInContainer,  // subject: "codec container"
     CheckNeedsFile,
     CheckNeedsTarget,
+    CheckSizeNotALimit,  // subject: the value of --size
     NotForCheck,     // subject: the option
 };
 

@@ -13,8 +13,9 @@
 #     first frame (what the window makes only when first needed);
 #   - the engine's cost per computation;
 #   - velorata-calc, start to exit, against /bin/true started the same way;
-#   - a film's reading, start to exit: its header (an MP4, which states its
-#     rates), and every packet counted (an MKV, which does not);
+#   - velorata-calc reading a film, start to exit: a computation from its
+#     header (an MP4, which states its rates), and a check, which counts every
+#     packet (an MKV, which does not state them);
 #   - the page (scripts/web.sh), in Debian's chromium: navigation start to the
 #     first painted result against its floor (the same page with the result
 #     written in and no script), loads interleaved; a key press in Edit1 to the
@@ -41,7 +42,7 @@ build=build-bench
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELORATA_BUILD_TESTS=OFF \
     -DVELORATA_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" --target velorata bare_window launch_probe keystroke_bench first_use_bench \
-    engine_bench velorata-calc calc_launch film_read velorata-film >/dev/null
+    engine_bench velorata-calc calc_launch velorata-film >/dev/null
 build="$PWD/$build"
 
 # The shared floor folder beside the project, or where VELORATA_FLOOR says.
@@ -171,24 +172,23 @@ echo "bench: $calc_runs runs of velorata-calc ..." >&2
 
 # The film: 10 s at 320x180, noise that does not compress away, AAC audio;
 # the same streams in MP4 (rates in its index) and MKV (rates counted).
-# Until velorata-calc reads films itself, film_read times readFilm() alone,
-# started the same way.
+# calc_launch wants status 0: the check's limit is one the film fits under.
 echo "bench: a film's reading, $film_runs runs each ..." >&2
 ffmpeg -nostdin -v error -y -f lavfi -i "testsrc2=s=320x180:r=25:d=10,noise=alls=20:allf=t+u" \
     -f lavfi -i "sine=f=440:d=10:r=48000" -c:v libx264 -preset ultrafast -c:a aac -b:a 128k "$work/film.mp4"
 ffmpeg -nostdin -v error -y -i "$work/film.mp4" -c copy "$work/film.mkv"
-read_film() {  # label, film_read's arguments...
+read_film() {  # label, velorata-calc's arguments...
     local label=$1
     shift
-    "$build/bench/calc_launch" "$film_runs" -- "$build/calc/film_read" "$@" >"$work/film_$label" \
+    "$build/bench/calc_launch" "$film_runs" -- "$build/calc/velorata-calc" "$@" >"$work/film_$label" \
         2>>"$work/programs.log" || {
-        echo "bench: film_read $* failed:" >&2
+        echo "bench: velorata-calc $* failed:" >&2
         tail -n 5 "$work/programs.log" >&2
         exit 1
     }
 }
-read_film header "$work/film.mp4"
-read_film count --count "$work/film.mkv"
+read_film header --film "$work/film.mp4" --disc 700
+read_film count check "$work/film.mkv" --size 100MB
 
 load_after="$(cut -d' ' -f1-3 /proc/loadavg)"
 
@@ -276,10 +276,10 @@ film_row() {  # title file
     awk -v t="$1" '{ for (i = 1; i <= NF; i++) { split($i, kv, "="); f[kv[1]] = kv[2] } }
         END { printf "%-30s %9.3f %9.3f %9.3f %9.1f\n", t, f["median_ms"], f["p95_ms"], f["max_ms"], f["median_ms"] / f["floor_median_ms"] }' "$2"
 }
-printf "\nA film read through readFilm(), start to exit (%s runs each)\n" "$film_runs"
+printf "\nvelorata-calc reading a film, start to exit (%s runs each)\n" "$film_runs"
 printf "%-30s %9s %9s %9s %9s\n" "" median p95 max "x true"
-film_row "  header, MP4 10 s (ms)" "$work/film_header"
-film_row "  every packet, MKV 10 s (ms)" "$work/film_count"
+film_row "  --film, MP4 10 s (ms)" "$work/film_header"
+film_row "  check, MKV 10 s (ms)" "$work/film_count"
 
 first_use_row() {  # title key
     local wall cpu

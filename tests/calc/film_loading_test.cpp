@@ -37,14 +37,28 @@ TEST(Loading, LibavformatIsMappedOnlyOnceAFilmIsRead) {
     EXPECT_TRUE(Mapped("libavformat.so"));
 }
 
-// The dynamic loader's own account of what velorata-calc opened.
-TEST(Loading, VelorataCalcComputesWithoutLibavformat) {
-    const std::string out =
-        film_samples::Run({"env", "LD_DEBUG=files", VELORATA_CALC, "--disc", "700", "--length", "95"}, {}, true);
-    EXPECT_NE(out.find("686\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("libc.so"), std::string::npos) << "LD_DEBUG printed nothing:\n" << out;
-    EXPECT_EQ(out.find("libavformat"), std::string::npos) << out;
-    EXPECT_EQ(out.find("velorata-film"), std::string::npos) << out;
+// The dynamic loader's own account of what velorata-calc opened: libavformat
+// with a film to read, and none of it for a computation without one.
+TEST(Loading, VelorataCalcLoadsLibavformatOnlyToReadAFilm) {
+    const std::string film = film_samples::Samples().path("film.mkv");
+    const struct {
+        std::vector<std::string> args;
+        const char* printed;  // a line of the result
+        bool loadsLibavformat;
+    } runs[] = {
+        {{"--disc", "700", "--length", "95"}, "686\n", false},
+        {{"--film", film, "--disc", "700"}, "160x90, 25.000 fps\n", true},
+    };
+    for (const auto& run : runs) {
+        std::vector<std::string> argv = {"env", "LD_DEBUG=files", VELORATA_CALC};
+        argv.insert(argv.end(), run.args.begin(), run.args.end());
+        SCOPED_TRACE(run.args.front());
+        const std::string out = film_samples::Run(argv, {}, true);
+        EXPECT_NE(out.find(run.printed), std::string::npos) << out;
+        EXPECT_NE(out.find("libc.so"), std::string::npos) << "LD_DEBUG printed nothing:\n" << out;
+        EXPECT_EQ(out.find("libavformat.so") != std::string::npos, run.loadsLibavformat) << out;
+        EXPECT_EQ(out.find("velorata-film.so") != std::string::npos, run.loadsLibavformat) << out;
+    }
 }
 
 // Runs a copy of this program, placed at `where` in a scratch folder, on the

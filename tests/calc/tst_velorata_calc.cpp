@@ -231,6 +231,13 @@ private slots:
         QTest::newRow("check without a limit")
             << QStringList{"check", "film.mp4"} << c << 2 << ""
             << "velorata-calc: 'check' needs the limit: --size SIZE or --disc D\n" + kTryHelp;
+        QTest::newRow("check under a size of 0")
+            << QStringList{"check", "film.mp4", "--size", "0"} << c << 2 << ""
+            << "velorata-calc: '--size': '0' is no limit for 'check': give a size above 0 (8MB, 4.7GB)\n" + kTryHelp;
+        QTest::newRow("check under a size of 0 in Italian")
+            << QStringList{"check", "film.mp4", "--size", "0.0GB"} << it << 2 << ""
+            << "velorata-calc: '--size': '0.0GB' non è un limite per 'check': indica una dimensione maggiore di 0 "
+               "(8MB, 4.7GB)\n" + kProvaHelp;
         QTest::newRow("check takes no audio")
             << QStringList{"check", "film.mp4", "--size", "8MB", "--audio", "128"} << c << 2 << ""
             << "velorata-calc: '--audio' is not for 'check': it takes --size or --disc, --rate, --margin and "
