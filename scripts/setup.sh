@@ -20,6 +20,7 @@ packages=(
     groff-base locales
     lintian devscripts reuse man-db
     at-spi2-core python3-pyatspi dbus
+    qt6-wayland weston
 )
 
 missing=()

@@ -18,6 +18,10 @@
 #include <QStyleFactory>
 #include <QWindow>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -241,6 +245,60 @@ struct HeldMessage {
 std::vector<HeldMessage> heldMessages;
 std::mutex heldMessagesLock;  // Qt may log from a thread it starts meanwhile
 
+// The descriptor of the user's standard error while the display is opened.
+int userStandardError = STDERR_FILENO;
+
+// Libraries under Qt's platform plugins write to standard error themselves,
+// past Qt's message handler (libwayland: "error: XDG_RUNTIME_DIR is invalid
+// or not set in the environment."). While the display is opened, descriptor
+// 2 goes to an anonymous file; the user sees what it got only once a display
+// is open, and the one line of the failure alone otherwise.
+class StandardErrorHeld {
+public:
+    StandardErrorHeld() {
+        held_ = memfd_create("velorata-stderr", MFD_CLOEXEC);
+        if (held_ < 0) return;
+        std::fflush(stderr);
+        saved_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+        if (saved_ < 0 || dup2(held_, STDERR_FILENO) < 0) {
+            Close();
+            return;
+        }
+        userStandardError = saved_;
+    }
+    ~StandardErrorHeld() {
+        if (saved_ < 0) {
+            Close();
+            return;
+        }
+        std::fflush(stderr);
+        dup2(saved_, STDERR_FILENO);
+        userStandardError = STDERR_FILENO;
+        char buffer[4096];
+        for (off_t at = 0;;) {
+            const ssize_t got = pread(held_, buffer, sizeof buffer, at);
+            if (got <= 0) break;
+            at += got;
+            for (ssize_t done = 0; done < got;) {
+                const ssize_t put = write(STDERR_FILENO, buffer + done, size_t(got - done));
+                if (put <= 0) break;
+                done += put;
+            }
+        }
+        Close();
+    }
+    StandardErrorHeld(const StandardErrorHeld&) = delete;
+    StandardErrorHeld& operator=(const StandardErrorHeld&) = delete;
+
+private:
+    void Close() {
+        if (saved_ >= 0) close(saved_);
+        if (held_ >= 0) close(held_);
+        saved_ = held_ = -1;
+    }
+    int held_ = -1, saved_ = -1;
+};
+
 // Qt's one fatal error while the application object comes up is that no
 // platform could open a display. Instead of its advice to reinstall and an
 // abort, the user reads what to set, and the program ends with code 1.
@@ -253,8 +311,12 @@ void HoldWhileOpeningDisplay(QtMsgType type, const QMessageLogContext& context, 
             if (const char* value = std::getenv(variable); value && *value)
                 tried += std::string(" ") + variable + "=" + value;
         if (!tried.empty()) line += "; none could be opened with" + tried;
-        std::fprintf(stderr, "%s\n", line.c_str());
-        std::fflush(stderr);
+        line += '\n';
+        for (size_t done = 0; done < line.size();) {
+            const ssize_t put = write(userStandardError, line.data() + done, line.size() - done);
+            if (put <= 0) break;
+            done += size_t(put);
+        }
         std::_Exit(1);
     }
     const std::lock_guard<std::mutex> hold(heldMessagesLock);
@@ -266,9 +328,12 @@ void HoldWhileOpeningDisplay(QtMsgType type, const QMessageLogContext& context, 
 
 TApplication::TApplication(int& argc, char** argv) {
     if (!QApplication::instance()) {
-        const QtMessageHandler previous = qInstallMessageHandler(HoldWhileOpeningDisplay);
-        qt_ = std::make_unique<QApplication>(argc, argv);
-        qInstallMessageHandler(previous);
+        {
+            const StandardErrorHeld standardError;
+            const QtMessageHandler previous = qInstallMessageHandler(HoldWhileOpeningDisplay);
+            qt_ = std::make_unique<QApplication>(argc, argv);
+            qInstallMessageHandler(previous);
+        }
         std::vector<HeldMessage> held;
         {
             const std::lock_guard<std::mutex> hold(heldMessagesLock);
