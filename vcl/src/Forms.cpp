@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTimer>
 #include <QWindow>
 
 #include <fcntl.h>
@@ -62,6 +63,14 @@ protected:
     void moveEvent(QMoveEvent* e) override {
         QDialog::moveEvent(e);
         form_->ApplyHeight();
+    }
+    // A form keeps its size. Qt's own title bar on Wayland offers a maximise
+    // button whatever the window's flags say, and a click on it asks for the
+    // maximised state: it is taken back at once.
+    void changeEvent(QEvent* e) override {
+        QDialog::changeEvent(e);
+        if (e->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized))
+            QTimer::singleShot(0, this, [this] { setWindowState(windowState() & ~Qt::WindowMaximized); });
     }
     void closeEvent(QCloseEvent* e) override {
         QDialog::closeEvent(e);
@@ -182,14 +191,31 @@ int TForm::ShowModal() {
 
 void TForm::SetModalResult(int result) { window_->done(result); }
 
+// The window a modal one opens over: the active one, or else, where the
+// window system has made none active (a Wayland compositor gives a window
+// the keyboard only when it likes), the one form window on screen.
+namespace {
+QWidget* OpeningWindow(QWidget* except) {
+    QWidget* active = QApplication::activeWindow();
+    if (active && active != except) return active;
+    QWidget* shown = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w == except || !w->isVisible() || !qobject_cast<FormWindow*>(w)) continue;
+        if (shown) return nullptr;
+        shown = w;
+    }
+    return shown;
+}
+}  // namespace
+
 // A modal form is transient for the window it was opened from (the main
 // form, or else the active window): window managers keep it above that
 // window and minimise and restore the two together, so minimising it never
 // leaves the blocked window on screen with the form out of sight.
 void TForm::FollowOpeningWindow() {
     QWidget* opener = Application && Application->MainForm() ? Application->MainForm()->Widget() : nullptr;
-    if (!opener || opener == window_ || !opener->isVisible()) opener = QApplication::activeWindow();
-    if (!opener || opener == window_) return;
+    if (!opener || opener == window_ || !opener->isVisible()) opener = OpeningWindow(window_);
+    if (!opener) return;
     window_->winId();  // the native window, to carry the link
     window_->windowHandle()->setTransientParent(opener->windowHandle());
 }
@@ -387,7 +413,7 @@ void TApplication::ShowException(const std::string& message) noexcept {
     try {
         QMessageBox box(QMessageBox::Critical, QString::fromStdString(title_),
                         QString::fromStdString(message) + QLatin1Char('.'), QMessageBox::Ok,
-                        QApplication::activeWindow());
+                        OpeningWindow(nullptr));
         box.setObjectName(QStringLiteral("ErrorDisplay"));
         box.setFont(messageFont_);
         box.exec();
