@@ -51,11 +51,11 @@ WaylandSession::WaylandSession(int scale) : scale_(scale), socket_(QStringLitera
     QFile::setPermissions(dir_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const std::string runtime = dir_.path().toStdString();
     const std::string log = dir_.filePath(QStringLiteral("weston.log")).toStdString();
-    // The headless back end's size is in device pixels.
+    // The headless back end takes its size in logical pixels.
     const std::vector<std::string> args = {
         "weston", "--backend=headless-backend.so", "--use-pixman", "--socket=" + socket_.toStdString(), "--debug",
-        "--no-config", "--idle-time=0", "--width=" + std::to_string(800 * scale),
-        "--height=" + std::to_string(600 * scale), "--scale=" + std::to_string(scale), "--log=" + log};
+        "--no-config", "--idle-time=0", "--width=800",
+        "--height=600", "--scale=" + std::to_string(scale), "--log=" + log};
     weston_ = fork();
     if (weston_ == 0) {
         const int null = open("/dev/null", O_RDWR);
@@ -124,6 +124,13 @@ QImage WaylandSession::Screenshot() const {
     const QFileInfoList files = QDir(shots.path()).entryInfoList({QStringLiteral("*.png")}, QDir::Files);
     if (files.size() != 1) return {};
     return QImage(files.first().filePath()).convertToFormat(QImage::Format_RGB32);
+}
+
+void WaylandSession::Keep(const QString& name) const {
+    const QString folder = qEnvironmentVariable("VELORATA_SHOTS");
+    if (folder.isEmpty()) return;
+    QDir().mkpath(folder);
+    Screenshot().save(QDir(folder).filePath(QStringLiteral("%1-scale%2.png").arg(name).arg(scale_)));
 }
 
 QPoint FindImage(const QImage& haystack, const QImage& needle) {

@@ -42,6 +42,10 @@ public:
     // weston-screenshooter (the debug protocol); null when none was taken.
     QImage Screenshot() const;
 
+    // Where VELORATA_SHOTS names a folder, saves a screenshot there as
+    // <name>-scale<N>.png, for a person to look at.
+    void Keep(const QString& name) const;
+
     // The scale VELORATA_TEST_SCALE names (1 unless it says 2).
     static int ScaleFromEnvironment();
 

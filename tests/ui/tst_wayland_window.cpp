@@ -134,6 +134,7 @@ private slots:
         QTest::qWait(300);
         const QImage shown = session_.Screenshot();
         QVERIFY2(!shown.isNull(), "no Wayland screenshot");
+        session_.Keep(QStringLiteral("startup-italian"));
         QImage client = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
         client.setDevicePixelRatio(1);
         QVERIFY2(uitest::FindImage(shown, client) != QPoint(-1, -1), "the client area is not on the output");
@@ -189,6 +190,7 @@ private slots:
             transient = dialog->windowHandle()->transientParent() == window->windowHandle();
             QTest::keyClick(dialog->windowHandle(), Qt::Key_Escape);
             survivedEscape = dialog->isVisible();
+            if (!enter) session_.Keep(QStringLiteral("info-dialog"));
             Click(w.find("Button1"));
             blocked = window->isVisible();
             auto* esci = dialog->findChild<QPushButton*>(QStringLiteral("Button1"));
@@ -223,6 +225,7 @@ private slots:
             auto* box = qobject_cast<QMessageBox*>(modal);
             QVERIFY(box);
             text = box->text();
+            if (!enter) session_.Keep(QStringLiteral("error-box"));
             transient = box->windowHandle()->transientParent() == w->Widget()->windowHandle();
             if (enter) QTest::keyClick(box->windowHandle(), Qt::Key_Return);
             else Click(box->button(QMessageBox::Ok));
@@ -247,6 +250,8 @@ private slots:
         QTest::keyClick(language, Qt::Key_Down);
         QCOMPARE(w->ComboBox2->ItemIndex(), 1);
         QCOMPARE(w->Button1->Caption(), std::string("Exit"));
+        QTest::qWait(200);
+        session_.Keep(QStringLiteral("startup-english"));
         QTest::keyClick(language, Qt::Key_Up);
         QCOMPARE(w->Button1->Caption(), std::string("Esci"));
     }
@@ -262,6 +267,8 @@ private slots:
         QVERIFY(w->Edit1->Cursor() == vcl::crHelp);
         Click(w.find("Edit3"), {}, Qt::RightButton);
         QTRY_VERIFY(w->Memo5->Widget()->isVisible());
+        QTest::qWait(200);
+        session_.Keep(QStringLiteral("help-note"));
         auto* note = w.find<QPlainTextEdit>("Memo5")->viewport();
         QTest::mousePress(note, Qt::LeftButton, {}, note->rect().center());
         QVERIFY(!w->Memo5->Widget()->isVisible());
