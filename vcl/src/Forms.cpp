@@ -284,6 +284,14 @@ public:
     StandardErrorHeld() {
         held_ = memfd_create("velorata-stderr", MFD_CLOEXEC);
         if (held_ < 0) return;
+        // A standard descriptor closed: the new file took its number (that
+        // of standard error, copied onto itself, would never end). The
+        // descriptor is left closed and nothing held back.
+        if (held_ <= STDERR_FILENO) {
+            close(held_);
+            held_ = -1;
+            return;
+        }
         std::fflush(stderr);
         saved_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
         if (saved_ < 0 || dup2(held_, STDERR_FILENO) < 0) {
