@@ -345,12 +345,7 @@ void HoldWhileOpeningDisplay(QtMsgType type, const QMessageLogContext& context, 
             if (const char* value = std::getenv(variable); value && *value)
                 tried += std::string(" ") + variable + "=" + value;
         if (!tried.empty()) line += "; none could be opened with" + tried;
-        line += '\n';
-        for (size_t done = 0; done < line.size();) {
-            const ssize_t put = write(userStandardError, line.data() + done, line.size() - done);
-            if (put <= 0) break;
-            done += size_t(put);
-        }
+        dprintf(userStandardError, "%s\n", line.c_str());
         std::_Exit(1);
     }
     const std::lock_guard<std::mutex> hold(heldMessagesLock);
