@@ -22,6 +22,7 @@ packages=(
     at-spi2-core python3-pyatspi dbus
     emscripten
     libavformat-dev libavcodec-dev libavutil-dev ffmpeg
+    qt6-wayland weston
 )
 
 missing=()

@@ -19,6 +19,7 @@ have names.
 """
 
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -28,6 +29,8 @@ import pyatspi
 from gi.repository import GLib
 
 PROGRAM = sys.argv[1]
+# --wayland: the program natively on a private weston instead of X11.
+WAYLAND = sys.argv[2:] == ["--wayland"]
 failures = []
 
 
@@ -43,6 +46,28 @@ def start_display():
     if not number:
         sys.exit("Xvfb did not start")
     os.environ["DISPLAY"] = ":" + number
+    return server
+
+
+def start_compositor():
+    """A private weston (headless back end, its own socket and runtime
+    directory) for the program on Wayland."""
+    runtime = tempfile.mkdtemp(prefix="velorata-wayland-")
+    os.chmod(runtime, 0o700)
+    env = dict(os.environ, XDG_RUNTIME_DIR=runtime)
+    env.pop("DISPLAY", None)
+    env.pop("WAYLAND_DISPLAY", None)
+    server = subprocess.Popen(["weston", "--backend=headless-backend.so", "--use-pixman", "--socket=velorata-atspi",
+                               "--no-config", "--idle-time=0"], env=env,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    deadline = time.monotonic() + 20
+    while not os.path.exists(os.path.join(runtime, "velorata-atspi")):
+        if server.poll() is not None or time.monotonic() > deadline:
+            sys.exit("weston did not start")
+        time.sleep(0.05)
+    server.runtime = runtime
+    os.environ.update(XDG_RUNTIME_DIR=runtime, WAYLAND_DISPLAY="velorata-atspi")
+    os.environ.pop("DISPLAY", None)
     return server
 
 
@@ -220,7 +245,11 @@ def run(language):
         if language == 1:
             with open(os.path.join(workdir, "velora_us.inf"), "wb") as marker:
                 marker.write(b"\x8d")
-        env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        env = dict(os.environ, QT_QPA_PLATFORM="wayland" if WAYLAND else "xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        if WAYLAND:
+            # Qt's Wayland input method needs a seat, which the headless
+            # back end has not.
+            env["QT_IM_MODULE"] = "compose"
         process = subprocess.Popen([PROGRAM], cwd=workdir, env=env)
         try:
             app = application(process)
@@ -245,12 +274,14 @@ def run(language):
                 process.wait()
 
 
-display = start_display()
+display = start_compositor() if WAYLAND else start_display()
 try:
     run(0)
     run(1)
 finally:
     display.terminate()
     display.wait()
+    if WAYLAND:
+        shutil.rmtree(display.runtime, ignore_errors=True)
 print("%d failed" % len(failures))
 sys.exit(1 if failures else 0)

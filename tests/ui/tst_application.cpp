@@ -168,21 +168,27 @@ private slots:
     void noDisplayIsOneClearLine_data() {
         QTest::addColumn<QString>("display");   // empty: not set
         QTest::addColumn<QString>("platform");  // QT_QPA_PLATFORM, empty: not set
-        QTest::newRow("no display at all") << "" << "";
-        QTest::newRow("a display that is not there") << ":4321" << "";
-        QTest::newRow("X11 forced, no display") << "" << "xcb";
-        QTest::newRow("Wayland forced, no compositor") << "" << "wayland";
-        QTest::newRow("a platform that does not exist") << ":4321" << "nosuchplatform";
+        // XDG_RUNTIME_DIR: an empty private directory, or not set. Without
+        // it, libwayland says so on standard error by itself.
+        QTest::addColumn<bool>("runtimeDir");
+        QTest::newRow("no display at all") << "" << "" << true;
+        QTest::newRow("a display that is not there") << ":4321" << "" << true;
+        QTest::newRow("X11 forced, no display") << "" << "xcb" << true;
+        QTest::newRow("Wayland forced, no compositor") << "" << "wayland" << true;
+        QTest::newRow("Wayland forced, no runtime directory") << "" << "wayland" << false;
+        QTest::newRow("a platform that does not exist") << ":4321" << "nosuchplatform" << true;
     }
 
     void noDisplayIsOneClearLine() {
         QFETCH(QString, display);
         QFETCH(QString, platform);
-        QTemporaryDir dir;
+        QFETCH(bool, runtimeDir);
+        QTemporaryDir dir, runtime;
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"})
             environment.remove(QString::fromLatin1(variable));
+        if (runtimeDir) environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
         if (!display.isEmpty()) environment.insert(QStringLiteral("DISPLAY"), display);
         if (!platform.isEmpty()) environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
         process.setProcessEnvironment(environment);
@@ -192,7 +198,7 @@ private slots:
         const QString said = QString::fromLocal8Bit(process.readAllStandardError());
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 1);
-        QCOMPARE(said.count(QLatin1Char('\n')), 1);
+        QVERIFY2(said.count(QLatin1Char('\n')) == 1, qPrintable(said));
         QVERIFY2(said.startsWith(QLatin1String("velorata needs a graphical display: set DISPLAY (X11) or "
                                               "WAYLAND_DISPLAY (Wayland)")),
                  qPrintable(said));

@@ -16,7 +16,12 @@
 #include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTimer>
 #include <QWindow>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -58,6 +63,14 @@ protected:
     void moveEvent(QMoveEvent* e) override {
         QDialog::moveEvent(e);
         form_->ApplyHeight();
+    }
+    // A form keeps its size. Qt's own title bar on Wayland offers a maximise
+    // button whatever the window's flags say, and a click on it asks for the
+    // maximised state: it is taken back at once.
+    void changeEvent(QEvent* e) override {
+        QDialog::changeEvent(e);
+        if (e->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized))
+            QTimer::singleShot(0, this, [this] { setWindowState(windowState() & ~Qt::WindowMaximized); });
     }
     void closeEvent(QCloseEvent* e) override {
         QDialog::closeEvent(e);
@@ -178,14 +191,31 @@ int TForm::ShowModal() {
 
 void TForm::SetModalResult(int result) { window_->done(result); }
 
+// The window a modal one opens over: the active one, or else, where the
+// window system has made none active (a Wayland compositor gives a window
+// the keyboard only when it likes), the one form window on screen.
+namespace {
+QWidget* OpeningWindow(QWidget* except) {
+    QWidget* active = QApplication::activeWindow();
+    if (active && active != except) return active;
+    QWidget* shown = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w == except || !w->isVisible() || !qobject_cast<FormWindow*>(w)) continue;
+        if (shown) return nullptr;
+        shown = w;
+    }
+    return shown;
+}
+}  // namespace
+
 // A modal form is transient for the window it was opened from (the main
 // form, or else the active window): window managers keep it above that
 // window and minimise and restore the two together, so minimising it never
 // leaves the blocked window on screen with the form out of sight.
 void TForm::FollowOpeningWindow() {
     QWidget* opener = Application && Application->MainForm() ? Application->MainForm()->Widget() : nullptr;
-    if (!opener || opener == window_ || !opener->isVisible()) opener = QApplication::activeWindow();
-    if (!opener || opener == window_) return;
+    if (!opener || opener == window_ || !opener->isVisible()) opener = OpeningWindow(window_);
+    if (!opener) return;
     window_->winId();  // the native window, to carry the link
     window_->windowHandle()->setTransientParent(opener->windowHandle());
 }
@@ -241,6 +271,68 @@ struct HeldMessage {
 std::vector<HeldMessage> heldMessages;
 std::mutex heldMessagesLock;  // Qt may log from a thread it starts meanwhile
 
+// The descriptor of the user's standard error while the display is opened.
+int userStandardError = STDERR_FILENO;
+
+// Libraries under Qt's platform plugins write to standard error themselves,
+// past Qt's message handler (libwayland: "error: XDG_RUNTIME_DIR is invalid
+// or not set in the environment."). While the display is opened, descriptor
+// 2 goes to an anonymous file; the user sees what it got only once a display
+// is open, and the one line of the failure alone otherwise.
+class StandardErrorHeld {
+public:
+    StandardErrorHeld() {
+        held_ = memfd_create("velorata-stderr", MFD_CLOEXEC);
+        if (held_ < 0) return;
+        // A standard descriptor closed: the new file took its number (that
+        // of standard error, copied onto itself, would never end). The
+        // descriptor is left closed and nothing held back.
+        if (held_ <= STDERR_FILENO) {
+            close(held_);
+            held_ = -1;
+            return;
+        }
+        std::fflush(stderr);
+        saved_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+        if (saved_ < 0 || dup2(held_, STDERR_FILENO) < 0) {
+            Close();
+            return;
+        }
+        userStandardError = saved_;
+    }
+    ~StandardErrorHeld() {
+        if (saved_ < 0) {
+            Close();
+            return;
+        }
+        std::fflush(stderr);
+        dup2(saved_, STDERR_FILENO);
+        userStandardError = STDERR_FILENO;
+        char buffer[4096];
+        for (off_t at = 0;;) {
+            const ssize_t got = pread(held_, buffer, sizeof buffer, at);
+            if (got <= 0) break;
+            at += got;
+            for (ssize_t done = 0; done < got;) {
+                const ssize_t put = write(STDERR_FILENO, buffer + done, size_t(got - done));
+                if (put <= 0) break;
+                done += put;
+            }
+        }
+        Close();
+    }
+    StandardErrorHeld(const StandardErrorHeld&) = delete;
+    StandardErrorHeld& operator=(const StandardErrorHeld&) = delete;
+
+private:
+    void Close() {
+        if (saved_ >= 0) close(saved_);
+        if (held_ >= 0) close(held_);
+        saved_ = held_ = -1;
+    }
+    int held_ = -1, saved_ = -1;
+};
+
 // Qt's one fatal error while the application object comes up is that no
 // platform could open a display. Instead of its advice to reinstall and an
 // abort, the user reads what to set, and the program ends with code 1.
@@ -253,8 +345,7 @@ void HoldWhileOpeningDisplay(QtMsgType type, const QMessageLogContext& context, 
             if (const char* value = std::getenv(variable); value && *value)
                 tried += std::string(" ") + variable + "=" + value;
         if (!tried.empty()) line += "; none could be opened with" + tried;
-        std::fprintf(stderr, "%s\n", line.c_str());
-        std::fflush(stderr);
+        dprintf(userStandardError, "%s\n", line.c_str());
         std::_Exit(1);
     }
     const std::lock_guard<std::mutex> hold(heldMessagesLock);
@@ -266,9 +357,12 @@ void HoldWhileOpeningDisplay(QtMsgType type, const QMessageLogContext& context, 
 
 TApplication::TApplication(int& argc, char** argv) {
     if (!QApplication::instance()) {
-        const QtMessageHandler previous = qInstallMessageHandler(HoldWhileOpeningDisplay);
-        qt_ = std::make_unique<QApplication>(argc, argv);
-        qInstallMessageHandler(previous);
+        {
+            const StandardErrorHeld standardError;
+            const QtMessageHandler previous = qInstallMessageHandler(HoldWhileOpeningDisplay);
+            qt_ = std::make_unique<QApplication>(argc, argv);
+            qInstallMessageHandler(previous);
+        }
         std::vector<HeldMessage> held;
         {
             const std::lock_guard<std::mutex> hold(heldMessagesLock);
@@ -322,7 +416,7 @@ void TApplication::ShowException(const std::string& message) noexcept {
     try {
         QMessageBox box(QMessageBox::Critical, QString::fromStdString(title_),
                         QString::fromStdString(message) + QLatin1Char('.'), QMessageBox::Ok,
-                        QApplication::activeWindow());
+                        OpeningWindow(nullptr));
         box.setObjectName(QStringLiteral("ErrorDisplay"));
         box.setFont(messageFont_);
         box.exec();
