@@ -14,6 +14,7 @@
 //   VELORATA_SESSION_EVENTS=4000   events per seed
 #include "SessionOracle.h"
 #include "UiFixture.h"
+#include "WeightedDraw.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -277,11 +278,7 @@ private:
     // ---------------------------------------------------------------- one event
 
     void Step() {
-        struct Action {
-            int weight;
-            std::function<bool()> run;  // false: not possible now, draw again
-        };
-        const std::vector<Action> actions = {
+        const std::vector<uitest::WeightedAction> actions = {
             {30, [this] { return TypeCharacter(); }},
             {12, [this] { return EditingKey(); }},
             {10, [this] { return TypeOverSelection(); }},
@@ -301,19 +298,7 @@ private:
             {1, [this] { return InfoDialog(); }},
             {3, [this] { return FocusKey(); }},
         };
-        int total = 0;
-        for (const Action& a : actions) total += a.weight;
-        for (int attempt = 0; attempt < 20; ++attempt) {
-            int pick = static_cast<int>(rng_.bounded(total));
-            for (const Action& a : actions) {
-                if (pick < a.weight) {
-                    if (a.run()) return;
-                    break;
-                }
-                pick -= a.weight;
-            }
-        }
-        Log(QStringLiteral("(no action possible)"));
+        if (!uitest::RunWeighted(rng_, actions)) Log(QStringLiteral("(no action possible)"));
     }
 
     bool TypeCharacter() {

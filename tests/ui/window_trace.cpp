@@ -48,6 +48,7 @@
 // the window and the page do alike.
 
 #include "UiFixture.h"
+#include "WeightedDraw.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -250,11 +251,7 @@ private:
     }
 
     void Step() {
-        struct Action {
-            int weight;
-            std::function<bool()> run;  // false: not possible now, draw again
-        };
-        const std::vector<Action> actions = {
+        const std::vector<uitest::WeightedAction> actions = {
             {30, [this] { return TypeCharacter(); }},
             {12, [this] { return EditingKey(); }},
             {8, [this] { return ClickControl(); }},
@@ -262,18 +259,7 @@ private:
             {8, [this] { return UpDownArrow(); }},
             {2, [this] { return Pick(w_.form().ComboBox2, static_cast<int>(rng_.bounded(2))); }},
         };
-        int total = 0;
-        for (const Action& a : actions) total += a.weight;
-        for (int attempt = 0; attempt < 20; ++attempt) {
-            int pick = static_cast<int>(rng_.bounded(total));
-            for (const Action& a : actions) {
-                if (pick < a.weight) {
-                    if (a.run()) return;
-                    break;
-                }
-                pick -= a.weight;
-            }
-        }
+        uitest::RunWeighted(rng_, actions);
     }
 
     uitest::Window& w_;
