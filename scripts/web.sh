@@ -27,7 +27,7 @@ case "${1:-}" in
 esac
 
 bash scripts/setup.sh
-packages=(emscripten woff2 fonts-liberation)
+packages=(emscripten python3-fonttools fonts-liberation)
 [ "$mode" != test ] || packages+=(chromium)
 missing=()
 for p in "${packages[@]}"; do
@@ -59,21 +59,39 @@ bash web/wasm/build.sh "$out/engine"
 
 node web/build.mjs "$out/export" "$out/engine" "$out/site"
 
-# Liberation Sans, the face the window shows, as Debian ships it, compressed
-# to WOFF2, with its licence beside it.
+# Liberation Sans, the face the window shows, as Debian ships it, cut down
+# to the characters a page of Latin script needs (Basic Latin, Latin-1,
+# dashes, quotes, the euro) and every one the site's own texts hold, then
+# compressed to WOFF2: 56 KB in place of 139. Glyphs, metrics, kerning and
+# hinting are kept as they are; a character outside the set is drawn from
+# the browser's fallback face. Debian's python3, not another on the PATH,
+# has the fontTools that apt installed.
 mkdir -p "$out/fonts"
+cat "$out/site/index.html" "$out/site/velorata.js" >"$out/fonts/texts.txt"
 for face in Regular Bold; do
     ttf="$(fc-match "Liberation Sans:style=$face" -f '%{file}')"
     case "$ttf" in */LiberationSans-$face.ttf) ;; *) echo "Liberation Sans $face not installed" >&2; exit 1 ;; esac
-    if [ ! -f "$out/fonts/LiberationSans-$face.woff2" ] || [ "$ttf" -nt "$out/fonts/LiberationSans-$face.woff2" ]; then
-        cp "$ttf" "$out/fonts/LiberationSans-$face.ttf"
-        woff2_compress "$out/fonts/LiberationSans-$face.ttf" >/dev/null
-        rm "$out/fonts/LiberationSans-$face.ttf"
-    fi
-    cp "$out/fonts/LiberationSans-$face.woff2" "$out/site/fonts/"
+    /usr/bin/python3 -m fontTools.subset "$ttf" --text-file="$out/fonts/texts.txt" \
+        --unicodes="U+0020-007E,U+00A0-00FF,U+2013-2014,U+2018-201E,U+2022,U+2026,U+20AC" \
+        --layout-features='*' --name-IDs='*' --name-languages='*' --drop-tables+=FFTM \
+        --flavor=woff2 --output-file="$out/site/fonts/LiberationSans-$face.woff2"
 done
 fontpkg="$(dpkg -S "$ttf" | cut -d: -f1)"
-cp "/usr/share/doc/$fontpkg/copyright" "$out/site/fonts/COPYRIGHT-LiberationSans.txt"
+fontversion="$(dpkg-query -W -f='${Version}' "$fontpkg")"
+{
+    printf 'The fonts in this folder are Liberation Sans Regular and Bold from
+'
+    printf "Debian's %s package, version %s, reduced by Velorata's
+" "$fontpkg" "$fontversion"
+    printf 'build (scripts/web.sh, with fontTools subset) to the glyphs of the
+'
+    printf "characters the page uses, and stored as WOFF2. No glyph was changed.
+"
+    printf "The package's copyright file follows.
+
+"
+    cat "/usr/share/doc/$fontpkg/copyright"
+} >"$out/site/fonts/COPYRIGHT-LiberationSans.txt"
 cp /usr/share/common-licenses/GPL-2 "$out/site/fonts/GPL-2.txt"
 
 echo "site: $out/site"
