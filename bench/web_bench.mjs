@@ -9,7 +9,10 @@
 //   and pictures, with the result already in it and no script, loads
 //   interleaved;
 // - a keystroke in Edit1 to the new result painted (the key's event time to
-//   the frame after Label5 changed);
+//   the end of the frame after Label5 changed), against the browser's own
+//   floor for the same: the floor page with a one-line script that writes
+//   into Label5 on every input, with no engine. Blocks of keys on the two
+//   pages alternate, so that both meet the same load of the machine;
 // - the transfer of a load at device scale 1, gzipped, and the whole site's.
 // Prints key=value lines for scripts/bench.sh.
 import fs from 'node:fs';
@@ -86,30 +89,48 @@ for (let i = 0; i < loads; ++i) {
 
 // Keystrokes: Backspace and "0" by turns, so that Edit1 holds "9" and "90"
 // by turns and every key changes the result.
-const context = await browser.newContext({ deviceScaleFactor: 1 });
-const page = await context.newPage();
-await page.goto(pageUrl);
-await page.waitForSelector('html[data-ready="true"]');
-await page.evaluate(() => {
-    window.__keys = [];
-    let t0 = 0;
-    document.addEventListener('keydown', (e) => { t0 = e.timeStamp; }, true);
-    new MutationObserver(() => {
-        const start = t0;
-        requestAnimationFrame(() => setTimeout(() => window.__keys.push(performance.now() - start), 0));
-    }).observe(document.getElementById('Label5'), { childList: true, characterData: true, subtree: true });
-});
-await page.locator('#Edit1').click();
-await page.keyboard.press('End');
-for (let i = 0; i < keystrokes; ++i) {
-    await page.keyboard.press(i % 2 ? '0' : 'Backspace');
-    await page.evaluate((n) => new Promise((done) => {
-        const wait = () => (window.__keys.length >= n ? done() : setTimeout(wait, 1));
-        wait();
-    }), i + 1);
+async function typing(url) {
+    const context = await browser.newContext({ deviceScaleFactor: 1 });
+    const page = await context.newPage();
+    await page.goto(url);
+    await page.waitForSelector('html[data-ready="true"]');
+    await page.evaluate(() => {
+        window.__keys = [];
+        let t0 = 0;
+        document.addEventListener('keydown', (e) => { t0 = e.timeStamp; }, true);
+        new MutationObserver(() => {
+            const start = t0;
+            requestAnimationFrame(() => setTimeout(() => window.__keys.push(performance.now() - start), 0));
+        }).observe(document.getElementById('Label5'), { childList: true, characterData: true, subtree: true });
+    });
+    await page.locator('#Edit1').click();
+    await page.keyboard.press('End');
+    return {
+        async press(count) {
+            const done = await page.evaluate(() => window.__keys.length);
+            for (let i = 0; i < count; ++i) {
+                await page.keyboard.press((done + i) % 2 ? '0' : 'Backspace');
+                await page.evaluate((n) => new Promise((ok) => {
+                    const wait = () => (window.__keys.length >= n ? ok() : setTimeout(wait, 1));
+                    wait();
+                }), done + i + 1);
+            }
+        },
+        async times() { const t = await page.evaluate(() => window.__keys); await context.close(); return t; },
+    };
 }
-const keys = await page.evaluate(() => window.__keys);
-await context.close();
+
+fs.writeFileSync(path.join(floorDir, 'floor.js'),
+    "document.getElementById('Edit1').addEventListener('input', (e) => { document.getElementById('Label5').textContent = String(e.target.value.length); });\n"
+    + "document.documentElement.dataset.ready = 'true';\n");
+fs.writeFileSync(path.join(floorDir, 'index.html'), floorHtml.replace('</body>', '<script src="floor.js"></script>\n</body>'));
+const typingPage = await typing(pageUrl), typingFloor = await typing(floorUrl);
+const block = 20;
+for (let n = 0; n < keystrokes; n += block) {
+    await typingPage.press(Math.min(block, keystrokes - n));
+    await typingFloor.press(Math.min(block, keystrokes - n));
+}
+const keys = await typingPage.times(), floorKeys = await typingFloor.times();
 await browser.close();
 server.close();
 floorServer.close();
@@ -128,6 +149,8 @@ const out = {
     loads, page_ms: median(pageMs).toFixed(1), floor_ms: median(floorMs).toFixed(1),
     ratio: (median(pageMs) / median(floorMs)).toFixed(2),
     keystrokes, key_ms: median(keys).toFixed(2), key_p95_ms: pct(keys, 0.95).toFixed(2), key_max_ms: Math.max(...keys).toFixed(2),
+    key_floor_ms: median(floorKeys).toFixed(2), key_floor_p95_ms: pct(floorKeys, 0.95).toFixed(2),
+    key_ratio: (median(keys) / median(floorKeys)).toFixed(2), key_p95_ratio: (pct(keys, 0.95) / pct(floorKeys, 0.95)).toFixed(2),
     transfer_kb: (transfer / 1024).toFixed(1), site_kb: (site_gz / 1024).toFixed(1),
 };
 console.log(Object.entries(out).map(([k, v]) => `${k}=${v}`).join(' '));

@@ -19,7 +19,9 @@
 #   - the page (scripts/web.sh), in Debian's chromium: navigation start to the
 #     first painted result against its floor (the same page with the result
 #     written in and no script), loads interleaved; a key press in Edit1 to the
-#     new result painted; the site's transfer gzipped;
+#     new result painted, against the same on the floor page with a one-line
+#     script writing into the result, keys interleaved; the site's transfer
+#     gzipped;
 #   - when the shared floor folder ../shared/perf-floor is beside the project
 #     (or VELORATA_FLOOR names it):
 #     instructions from exec to the first painted window (callgrind) and peak
@@ -306,6 +308,7 @@ web_field() { sed -n "s/.* $1=\([^ ]*\).*/\1/p" <<<" $web_line"; }
 printf "\nThe page in chromium (medians of %s interleaved loads; %s keystrokes)\n" "$(web_field loads)" "$(web_field keystrokes)"
 printf "%-44s %10s %10s %6s   %s\n" "" "page" "floor" "ratio" "goal"
 printf "%-44s %10s %10s %6s\n" "navigation start to first painted result (ms)" "$(web_field page_ms)" "$(web_field floor_ms)" "$(web_field ratio)"
-printf "%-44s %10s %10s %10s   %s\n" "key press to the new result painted (ms)" "$(web_field key_ms)" "p95 $(web_field key_p95_ms)" "max $(web_field key_max_ms)" "< 16 (median)"
+printf "%-44s %10s %10s %6s   %s\n" "key press to the new result painted (ms)" "$(web_field key_ms)" "$(web_field key_floor_ms)" "$(web_field key_ratio)" "< 16 ms"
+printf "%-44s %10s %10s %6s   %s\n" "  the same, 95th percentile (ms)" "$(web_field key_p95_ms)" "$(web_field key_floor_p95_ms)" "$(web_field key_p95_ratio)" "max $(web_field key_max_ms)"
 printf "%-44s %10s   %s\n" "transfer of a load at scale 1, gzipped (KiB)" "$(web_field transfer_kb)" "< 250"
 printf "%-44s %10s\n" "the whole site, gzipped (KiB)" "$(web_field site_kb)"
