@@ -416,6 +416,16 @@ function wire() {
     $('ErrorDisplay-OK').addEventListener('click', closeModal);
 
     for (const [edit, upDown] of [['Edit1', 'UpDown1'], ['Edit3', 'UpDown2']]) {
+        // A full field takes no more text and keeps its caret where it is, as
+        // the window's does. Chromium inserts nothing either, but moves the
+        // caret of a full field past a text committed by an input method
+        // (a compose key, dictation), so that the next Backspace deletes.
+        $(edit).addEventListener('beforeinput', (e) => {
+            const el = e.currentTarget;
+            if (e.inputType.startsWith('insert') && el.selectionStart === el.selectionEnd && el.value.length >= el.maxLength) {
+                e.preventDefault();
+            }
+        });
         $(edit).addEventListener('keydown', (e) => {
             if (e.key === 'ArrowUp' || e.key === 'ArrowDown') {
                 e.preventDefault();

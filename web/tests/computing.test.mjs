@@ -79,6 +79,12 @@ test('typing limits, paste, and the arrows with their caps', async () => {
     await page.keyboard.insertText('4567');
     assert.equal(await text(page, 'Edit1'), '456', 'pasted text is cut at the limit');
     assert.equal(await register(page, 'Edit1'), '456');
+    // Nor does a text from an input method get into a full field, and the
+    // caret stays: a Backspace at its start deletes nothing.
+    await page.keyboard.press('Home');
+    await page.keyboard.insertText('è');
+    await page.keyboard.press('Backspace');
+    assert.equal(await text(page, 'Edit1'), '456', 'the caret of a full field moved');
     // Up and Down step by one and stop at 999 and 1.
     await typeInto(page, '#Edit1', '998');
     await page.keyboard.press('ArrowUp');
