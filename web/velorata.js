@@ -386,9 +386,11 @@ function Button2Click() {
     const m1 = $('Form2-Memo1'), m2 = $('Form2-Memo2');
     m1.hidden = !it;
     m2.hidden = !en;
+    openModal($('Form2'), $('Form2-Button1'));
+    // Only a memo on screen can scroll: Chromium keeps the position of one
+    // that was hidden and gives it back when it shows again.
     m1.scrollTop = 0;
     m2.scrollTop = 0;
-    openModal($('Form2'), $('Form2-Button1'));
 }
 
 // The page cannot close its tab: it shows what a closed program shows,

@@ -21,8 +21,12 @@ test('Info is modal, shows the about text of the language chosen now, and Esci c
     assert.equal(await page.locator('#Form2-Memo2').isVisible(), false);
     assert.equal(await page.locator('#Form1').evaluate((f) => f.inert), true, 'the main window takes no input');
     await page.locator('#Form2-Memo1').evaluate((m) => { m.scrollTop = 100; });
+    assert.equal(await page.locator('#Form2-Memo1').evaluate((m) => m.scrollTop), 100, 'the about text scrolls');
     await click(page, '#Form2-Button1');
     assert.equal(await page.locator('#Form2').isVisible(), false);
+    await click(page, '#Button2');
+    assert.equal(await page.locator('#Form2-Memo1').evaluate((m) => m.scrollTop), 0, 'a fresh dialog starts at the top');
+    await click(page, '#Form2-Button1');
     await page.locator('#ComboBox2').selectOption('1');
     await click(page, '#Button2');
     assert.equal(await page.locator('#Form2-Memo2').inputValue(), inventory.info.english.join('\n'));
@@ -31,8 +35,6 @@ test('Info is modal, shows the about text of the language chosen now, and Esci c
     // The title bar's close button ends it as Esci does.
     await click(page, '#Form2-close');
     assert.equal(await page.locator('#Form2').isVisible(), false);
-    await click(page, '#Button2');
-    assert.equal(await page.locator('#Form2-Memo2').evaluate((m) => m.scrollTop), 0, 'a fresh dialog starts at the top');
 });
 
 test('Esci shows what a closed program shows; a reload starts it again', async () => {

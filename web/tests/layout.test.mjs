@@ -60,3 +60,22 @@ for (const [key, lang, on] of [['it-off', 0, false], ['it-on', 0, true], ['en-of
         assert.deepEqual(page.foreign, []);
     });
 }
+
+// The policy itself, not only the absence of foreign requests: what the page
+// does not load today must stay refused if a text or a picture ever asks.
+test('the page\'s policy refuses an inline script and any other host', async () => {
+    const page = await b.open();
+    const got = await page.evaluate(async () => {
+        const refused = [];
+        document.addEventListener('securitypolicyviolation', (e) => refused.push(e.effectiveDirective));
+        const script = document.createElement('script');
+        script.textContent = 'window.inlineRan = true;';
+        document.body.append(script);
+        const img = new Image();
+        img.src = 'http://192.0.2.1/picture.png';
+        document.body.append(img);
+        for (let i = 0; i < 100 && refused.length < 2; ++i) await new Promise((r) => setTimeout(r, 20));
+        return { refused: refused.sort(), ran: window.inlineRan === true };
+    });
+    assert.deepEqual(got, { refused: ['img-src', 'script-src-elem'], ran: false });
+});
