@@ -12,7 +12,7 @@
 // under an English browser language.
 //
 // Real input costs tens of milliseconds an action here, so the first
-// VELORATA_REAL_EVENT_TRACES traces (default 1) go through the mouse and the
+// VELORATA_REAL_EVENT_TRACES traces (default 3) go through the mouse and the
 // keyboard, and the rest are replayed inside the page: the same controls get
 // the same DOM events a browser sends for that input (focus and caret, typed
 // text within the field's limit, change, the arrows' mousedown, clicks),
@@ -28,7 +28,7 @@ const tracesDir = process.env.VELORATA_TRACES || path.join(root, 'build-web/trac
 const seedOf = (f) => Number((f.match(/\d+/) || ['0'])[0]);
 const traces = fs.existsSync(tracesDir)
     ? fs.readdirSync(tracesDir).filter((f) => f.endsWith('.jsonl')).sort((a, b) => seedOf(a) - seedOf(b)) : [];
-const realEventTraces = Number(process.env.VELORATA_REAL_EVENT_TRACES ?? 1);
+const realEventTraces = Number(process.env.VELORATA_REAL_EVENT_TRACES ?? 3);
 
 let b;
 before(async () => { b = await start(); });
