@@ -54,6 +54,10 @@ cmake --build "$desktop" --target velorata_export_window -j"$(nproc)"
 
 rm -rf "$out/export"
 QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 "$desktop/web/export/velorata_export_window" "$out/export"
+# The check box and radio buttons as a screen of device pixel ratio 2 shows
+# them, for the page's screenshots at that scale.
+QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=2 ASAN_OPTIONS=detect_leaks=0 \
+    "$desktop/web/export/velorata_export_window" --indicator-grabs "$out/export/desktop/indicators"
 
 bash web/wasm/build.sh "$out/engine"
 

@@ -179,6 +179,41 @@ const info = win.info;
 const infoMemo = (lines, id, lang, wrap) =>
     `<textarea id="${id}" class="about" lang="${lang}" readonly ${wrap ? '' : 'wrap="off"'} aria-label="${lang === 'it' ? 'Informazioni su Velorata' : 'About Velorata'}" hidden>${esc(lines.join('\n'))}</textarea>`;
 
+// The check box and radio buttons draw the window style's own indicator,
+// one sprite column per state (window.json lists them), at the place and
+// with the text spacing the style gives them in the window.
+{
+    const ind = win.indicators;
+    const [cw, ch] = ind.cell;
+    const column = Object.fromEntries(ind.states.map((s, i) => [s, i]));
+    const states = {
+        off: ['>input'],
+        on: ['>input:checked'],
+        // The mouse held on the control while over it, or Space held on it.
+        'off-down': [':active:hover>input:enabled:not(:checked)', '>input:enabled:not(:checked):active:focus-visible'],
+        'on-down': [':active:hover>input:enabled:checked', '>input:enabled:checked:active:focus-visible'],
+        'off-disabled': ['>input:disabled:not(:checked)'],
+        'on-disabled': ['>input:disabled:checked'],
+    };
+    rules.push(`.radio>input,.check>input{background-size:${cw * ind.states.length}px ${ch * 2}px}`);
+    for (const [row, kind] of [[0, 'check'], [1, 'radio']]) {
+        const [w, h] = ind[kind];
+        rules.push(`.${kind}>input{width:${w}px;height:${h}px}`);
+        for (const [state, selectors] of Object.entries(states)) {
+            rules.push(`${selectors.map((s) => `.${kind}${s}`).join(',')}{background-position:${-column[state] * cw}px ${-row * ch}px}`);
+        }
+    }
+    for (const d of win.controls.filter((c) => c.kind === 'check' || c.kind === 'radio')) {
+        const at = (key) => JSON.stringify([win.states[key].controls[d.name].indicator, win.states[key].controls[d.name].textLeft]);
+        // One place in every layout: the page does not move indicators.
+        for (const key of Object.keys(win.states)) {
+            if (at(key) !== at('it-off')) throw new Error(`${d.name}'s indicator moves in ${key}`);
+        }
+        const [[x, y, w], textLeft] = JSON.parse(at('it-off'));
+        rules.push(`#${d.name}>input{margin:${y}px ${textLeft - x - w}px 0 ${x}px}`);
+    }
+}
+
 rules.push(`#client{width:${start.clientWidth}px;height:${start.clientHeight}px}`);
 rules.push(`#Form2-client{width:${info.clientWidth}px;height:${info.clientHeight}px}`);
 for (const [name, [l, t, w, h]] of Object.entries(info.controls)) {

@@ -9,8 +9,15 @@
 //   velorata_export_window OUTDIR
 // writes OUTDIR/window.json (every control in both languages and both
 // layouts, the help notes, the Info dialog), OUTDIR/pictures/*.png at device
-// pixel ratios 1 and 2, and OUTDIR/desktop/*.png, the window as Qt paints it
-// at ratio 1, for comparing screenshots.
+// pixel ratios 1 and 2 (the indicators of the check box and the radio
+// buttons and their focus frame's dots among them, painted by the window's
+// style), and OUTDIR/desktop/,
+// the window as Qt paints it at the screen's ratio, for comparing
+// screenshots: *.png whole, indicators/*.png the check box and a radio
+// button in each indicator state.
+//   velorata_export_window --indicator-grabs DIR
+// writes only the latter into DIR: run with QT_SCALE_FACTOR=2, the window
+// as a screen of ratio 2 shows them.
 #include "Pictures.h"
 #include "Unit1.h"
 #include "Unit2.h"
@@ -25,10 +32,18 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
 #include <QPixmap>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionFocusRect>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
 
 using namespace velorata;
 
@@ -62,6 +77,151 @@ QString Text(const TControl* c) {
     return {};
 }
 
+bool IsRadio(const QWidget* w) { return w->inherits("QRadioButton"); }
+
+// Where the style puts a check box's or radio button's indicator and its
+// text, in the control's own coordinates, as its paint event asks.
+QStyleOptionButton IndicatorOption(const QWidget* w) {
+    QStyleOptionButton opt;
+    opt.initFrom(w);
+    opt.rect = w->rect();
+    return opt;
+}
+
+QJsonArray IndicatorRect(const QWidget* w) {
+    const QStyleOptionButton opt = IndicatorOption(w);
+    const auto element = IsRadio(w) ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator;
+    const QRect r = w->style()->subElementRect(element, &opt, w);
+    return QJsonArray{r.x(), r.y(), r.width(), r.height()};
+}
+
+int TextLeft(const QWidget* w) {
+    const QStyleOptionButton opt = IndicatorOption(w);
+    const auto element = IsRadio(w) ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents;
+    return w->style()->subElementRect(element, &opt, w).x();
+}
+
+// The states of an indicator the page can show: the column of each in the
+// indicator sprite, left to right. "down" is the mouse held on the control
+// (the style's sunken indicator).
+struct IndicatorState {
+    const char* name;
+    bool on, down, enabled;
+};
+constexpr IndicatorState kIndicatorStates[] = {
+    {"off", false, false, true},      {"on", true, false, true},
+    {"off-down", false, true, true},  {"on-down", true, true, true},
+    {"off-disabled", false, false, false}, {"on-disabled", true, false, false},
+};
+
+// The indicators as the window's style paints them, one row per kind
+// (check box, radio button) and one column per state, at a device pixel
+// ratio. What the style leaves unpainted (the radio button's corners)
+// stays transparent, so the page's ground shows there as the window's does.
+QPixmap IndicatorSprite(const QWidget* check, const QWidget* radio, QSize cell, int ratio) {
+    const int columns = int(std::size(kIndicatorStates));
+    QPixmap sprite(QSize(cell.width() * columns, cell.height() * 2) * ratio);
+    sprite.setDevicePixelRatio(ratio);
+    sprite.fill(Qt::transparent);
+    QPainter painter(&sprite);
+    const QWidget* kinds[] = {check, radio};
+    for (int row = 0; row < 2; ++row) {
+        const QWidget* w = kinds[row];
+        const QJsonArray r = IndicatorRect(w);
+        for (int column = 0; column < columns; ++column) {
+            const IndicatorState& s = kIndicatorStates[column];
+            QStyleOptionButton opt = IndicatorOption(w);
+            opt.rect = QRect(column * cell.width(), row * cell.height(), r[2].toInt(), r[3].toInt());
+            opt.state &= ~(QStyle::State_Enabled | QStyle::State_On | QStyle::State_Off | QStyle::State_Sunken
+                           | QStyle::State_HasFocus | QStyle::State_MouseOver);
+            opt.state |= s.on ? QStyle::State_On : QStyle::State_Off;
+            if (s.down) opt.state |= QStyle::State_Sunken;
+            if (s.enabled) opt.state |= QStyle::State_Enabled;
+            // The window's own palette, in the group its paint event uses
+            // (the window in use when enabled).
+            opt.palette = w->palette();
+            opt.palette.setCurrentColorGroup(s.enabled ? QPalette::Active : QPalette::Disabled);
+            painter.save();
+            const auto element = row == 0 ? QStyle::PE_IndicatorCheckBox : QStyle::PE_IndicatorRadioButton;
+            w->style()->drawPrimitive(element, &opt, &painter, w);
+            painter.restore();
+        }
+    }
+    return sprite;
+}
+
+// The style's focus frame around a check box's or radio button's text is a
+// 1 px line of every other device pixel, in the colour opposite the ground,
+// its phase set by where the frame lies. One 2 x 2 device pixel tile of it,
+// painted by the style where the control's frame starts in the window, so
+// that the page, repeating it from its frame's corner, has the same dots.
+QImage FocusTile(const QWidget* window, const QWidget* w, int ratio) {
+    QStyleOptionButton button = IndicatorOption(w);
+    button.text = static_cast<const QAbstractButton*>(w)->text();
+    const auto element = IsRadio(w) ? QStyle::SE_RadioButtonFocusRect : QStyle::SE_CheckBoxFocusRect;
+    const QPoint origin = w->mapTo(window, QPoint(0, 0));
+    QStyleOptionFocusRect opt;
+    opt.QStyleOption::operator=(button);
+    opt.state |= QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange;
+    // A frame of 2 x 2: its four sides cover it whole.
+    opt.rect = QRect(w->style()->subElementRect(element, &button, w).topLeft(), QSize(2, 2));
+    const QPoint corner = origin + opt.rect.topLeft();
+    QPixmap canvas(QSize(corner.x() + 2, corner.y() + 2) * ratio);
+    canvas.setDevicePixelRatio(ratio);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    // As in the widget's own painter, whose ground is its palette's.
+    painter.setBackground(w->palette().brush(w->backgroundRole()));
+    painter.translate(origin);
+    w->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &opt, &painter, w);
+    painter.end();
+    QImage tile = canvas.toImage().copy(QRect(corner * ratio, QSize(2, 2)));
+    tile.setDevicePixelRatio(ratio);
+    return tile;
+}
+
+// The window's own check box and radio buttons put in each indicator state,
+// grabbed from the window at the screen's device pixel ratio (QWidget::render
+// into a pixmap of another ratio would paint the style's hairlines scaled,
+// not as a screen of that ratio shows them) and cut out at each control's
+// box: what the page's indicators are compared with. The form's handlers are
+// kept out of it; every control is put back as it was.
+bool GrabIndicators(const TForm1& form, const QString& dir) {
+    QWidget* window = form.Widget();
+    auto* check = static_cast<QAbstractButton*>(form.CheckBox1->Widget());
+    auto* radioOn = static_cast<QAbstractButton*>(form.RadioButton1->Widget());
+    auto* radioOff = static_cast<QAbstractButton*>(form.RadioButton2->Widget());
+    QAbstractButton* const buttons[] = {check, radioOn, radioOff};
+    for (const IndicatorState& s : kIndicatorStates) {
+        const bool checkWas = check->isChecked();
+        bool enabledWas[std::size(buttons)];
+        for (std::size_t i = 0; i < std::size(buttons); ++i) enabledWas[i] = buttons[i]->isEnabled();
+        {
+            const QSignalBlocker blocker(check);
+            check->setChecked(s.on);
+        }
+        for (QAbstractButton* b : buttons) {
+            b->setEnabled(s.enabled);
+            b->setDown(s.down);
+        }
+        const QPixmap all = window->grab();
+        const qreal ratio = all.devicePixelRatio();
+        for (QAbstractButton* b : {check, s.on ? radioOn : radioOff}) {
+            const QRect box(b->mapTo(window, QPoint(0, 0)) * ratio, b->size() * ratio);
+            const QString kind = IsRadio(b) ? QStringLiteral("radio") : QStringLiteral("check");
+            const QString path = QStringLiteral("%1/%2-%3@%4x.png").arg(dir, kind, QLatin1String(s.name)).arg(ratio);
+            if (!all.copy(box).save(path)) return false;
+        }
+        for (std::size_t i = 0; i < std::size(buttons); ++i) {
+            buttons[i]->setDown(false);
+            buttons[i]->setEnabled(enabledWas[i]);
+        }
+        const QSignalBlocker blocker(check);
+        check->setChecked(checkWas);
+    }
+    return true;
+}
+
 // The parent control's name, or "" for the window's client area.
 QString ParentName(const TForm& form, const TControl* c) {
     for (QWidget* w = c->Widget()->parentWidget(); w && w != form.Widget(); w = w->parentWidget())
@@ -90,6 +250,10 @@ QJsonObject State(const TForm1& form) {
         o[QStringLiteral("enabled")] = c->Enabled();
         // What a screen reader is given: the page gives the same.
         o[QStringLiteral("accessibleName")] = w->accessibleName();
+        if (dynamic_cast<const TRadioButton*>(c) || dynamic_cast<const TCheckBox*>(c)) {
+            o[QStringLiteral("indicator")] = IndicatorRect(w);
+            o[QStringLiteral("textLeft")] = TextLeft(w);
+        }
         if (dynamic_cast<const TUpDown*>(c)) {
             o[QStringLiteral("upName")] = w->findChild<QWidget*>(QStringLiteral("up"))->accessibleName();
             o[QStringLiteral("downName")] = w->findChild<QWidget*>(QStringLiteral("down"))->accessibleName();
@@ -183,11 +347,13 @@ void Grab(const TForm1& form, const QString& path) { form.Widget()->grab().save(
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: velorata_export_window OUTDIR\n");
+    const bool grabsOnly = argc == 3 && std::strcmp(argv[1], "--indicator-grabs") == 0;
+    if (argc != 2 && !grabsOnly) {
+        std::fprintf(stderr, "usage: velorata_export_window OUTDIR\n"
+                             "       velorata_export_window --indicator-grabs DIR\n");
         return 2;
     }
-    const QString out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    const QString out = QDir(QString::fromLocal8Bit(argv[argc - 1])).absolutePath();
     TApplication application(argc, argv);
     // The start-up language choice reads and writes its marker files in the
     // working directory: a scratch one, so that nothing of the builder's is read.
@@ -198,6 +364,7 @@ int main(int argc, char** argv) {
     application.CreateForm(Form1);
     TForm1& form = *Form1;
     form.Show();
+    if (grabsOnly) return QDir().mkpath(out) && GrabIndicators(form, out) ? 0 : 1;
     QDir().mkpath(out + "/pictures");
     QDir().mkpath(out + "/desktop");
 
@@ -258,6 +425,41 @@ int main(int argc, char** argv) {
     }
     root[QStringLiteral("pictures")] = pictureSizes;
     if (!pictures::iconImage(32).save(out + "/pictures/icon.png")) return 1;
+
+    {
+        const QWidget* check = form.CheckBox1->Widget();
+        const QWidget* radio = form.RadioButton1->Widget();
+        const QJsonArray c = IndicatorRect(check), r = IndicatorRect(radio);
+        const QSize cell(std::max(c[2].toInt(), r[2].toInt()), std::max(c[3].toInt(), r[3].toInt()));
+        for (int ratio : {1, 2}) {
+            // At zlib's strongest compression: every load of the page fetches it.
+            const QString path = QStringLiteral("%1/pictures/indicators@%2x.png").arg(out).arg(ratio);
+            if (!IndicatorSprite(check, radio, cell, ratio).save(path, "PNG", 0)) return 1;
+        }
+        QJsonArray names;
+        for (const IndicatorState& s : kIndicatorStates) names.append(QLatin1String(s.name));
+        root[QStringLiteral("indicators")] = QJsonObject{
+            {QStringLiteral("cell"), QJsonArray{cell.width(), cell.height()}},
+            {QStringLiteral("states"), names},
+            {QStringLiteral("check"), QJsonArray{c[2], c[3]}},
+            {QStringLiteral("radio"), QJsonArray{r[2], r[3]}},
+        };
+        for (int ratio : {1, 2}) {
+            const QImage tile = FocusTile(form.Widget(), check, ratio);
+            // The page has one tile for all: every control's frame must start in the same phase.
+            for (const auto& owned : form.Controls()) {
+                const TControl* c = owned.get();
+                if (!dynamic_cast<const TRadioButton*>(c) && !dynamic_cast<const TCheckBox*>(c)) continue;
+                if (FocusTile(form.Widget(), c->Widget(), ratio) != tile) {
+                    std::fprintf(stderr, "%s's focus frame has dots of another phase\n", c->Name().c_str());
+                    return 1;
+                }
+            }
+            if (!tile.save(QStringLiteral("%1/pictures/focus@%2x.png").arg(out).arg(ratio))) return 1;
+        }
+        QDir().mkpath(out + "/desktop/indicators");
+        if (!GrabIndicators(form, out + "/desktop/indicators")) return 1;
+    }
 
     QFile file(out + "/window.json");
     if (!file.open(QIODevice::WriteOnly)) return 1;

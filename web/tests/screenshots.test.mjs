@@ -11,7 +11,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { start, shotsDir, exportDir } from './harness.mjs';
+import { start, shotsDir, exportDir, inventory } from './harness.mjs';
 
 let b;
 before(async () => { b = await start(); fs.mkdirSync(shotsDir, { recursive: true }); });
@@ -87,5 +87,86 @@ for (const scale of [1, 2]) {
             await shot(`error-${lang}`, '#ErrorDisplay .window');
             await page.locator('#ErrorDisplay-OK').click();
         }
+    });
+}
+
+// The check box's and radio buttons' indicators against the window's own
+// (the exporter's grabs of the window at the same device scale), in every
+// state the page shows, over the indicator's box only (the two text
+// renderers differ beside it). A channel may differ by 3 levels of 255:
+// the radio button's antialiased rim lies in the picture as a partly
+// transparent pixel that the browser blends onto the ground again, and that
+// round trip through 8-bit straight alpha moves it by up to 2 levels;
+// anything visibly wrong (a browser-drawn box, a pixel of offset, a wrong
+// state's picture, a blurred scale) moves far more.
+const indicatorCases = [
+    // [kind, state, control, how the page gets there]
+    ['check', 'off', 'CheckBox1', {}],
+    ['check', 'on', 'CheckBox1', { checked: true }],
+    ['check', 'off-down', 'CheckBox1', { down: true }],
+    ['check', 'on-down', 'CheckBox1', { checked: true, down: true }],
+    ['check', 'off-disabled', 'CheckBox1', { disabled: true }],
+    ['check', 'on-disabled', 'CheckBox1', { checked: true, disabled: true }],
+    ['radio', 'off', 'RadioButton2', {}],
+    ['radio', 'on', 'RadioButton1', {}],
+    ['radio', 'off-down', 'RadioButton2', { down: true }],
+    ['radio', 'on-down', 'RadioButton1', { down: true }],
+    ['radio', 'off-disabled', 'RadioButton2', { disabled: true }],
+    ['radio', 'on-disabled', 'RadioButton1', { disabled: true }],
+];
+
+async function pixels(page, pngs) {
+    return page.evaluate(async (list) => Promise.all(list.map(async ([png, x, y, w, h]) => {
+        const img = new Image();
+        img.src = `data:image/png;base64,${png}`;
+        await img.decode();
+        const g = new OffscreenCanvas(w, h).getContext('2d');
+        g.drawImage(img, -x, -y);
+        return Array.from(g.getImageData(0, 0, w, h).data);
+    })), pngs);
+}
+
+for (const scale of [1, 2]) {
+    test(`the check box and radio buttons draw the window's indicators at device scale ${scale}`, async () => {
+        const wrong = [];
+        const page = await b.open({ scale });
+        for (const [kind, state, name, { checked, down, disabled }] of indicatorCases) {
+            const [x, y, w, h] = inventory.states['it-off'].controls[name].indicator;
+            // Set without events, and put back after: the look of the state,
+            // not the layout it leads to.
+            const set = (values) => page.locator(`#${name} input`).evaluate((el, [c, d]) => {
+                if (c !== undefined) el.checked = c;
+                if (d !== undefined) el.disabled = d;
+            }, values);
+            const was = await page.locator(`#${name} input`).evaluate((el) => [el.checked, el.disabled]);
+            await set([checked, disabled]);
+            const box = await page.locator(`#${name}`).boundingBox();
+            if (down) {
+                await page.mouse.move(box.x + box.width - 4, box.y + box.height / 2);
+                await page.mouse.down();
+            }
+            const shot = await page.screenshot({ clip: { x: box.x + x, y: box.y + y, width: w, height: h } });
+            if (down) {
+                // Released away from the control: no click, as in the window.
+                await page.mouse.move(0, 0);
+                await page.mouse.up();
+            }
+            await set(was);
+            fs.writeFileSync(path.join(shotsDir, `indicator-${kind}-${state}@${scale}x.png`), shot);
+            const grab = fs.readFileSync(path.join(exportDir, 'desktop', 'indicators', `${kind}-${state}@${scale}x.png`));
+            const [got, want] = await pixels(await comparer(), [
+                [shot.toString('base64'), 0, 0, w * scale, h * scale],
+                [grab.toString('base64'), x * scale, y * scale, w * scale, h * scale],
+            ]);
+            let off = 0, most = 0;
+            for (let i = 0; i < want.length; i += 4) {
+                const d = Math.max(...[0, 1, 2].map((k) => Math.abs(got[i + k] - want[i + k])));
+                most = Math.max(most, d);
+                if (d > 3) off++;
+            }
+            console.log(`${kind} ${state} @${scale}x: ${off} pixels differ, a channel by at most ${most}`);
+            if (off) wrong.push(`${kind} ${state}: ${off} of ${w * h * scale * scale} pixels differ`);
+        }
+        assert.deepEqual(wrong, []);
     });
 }
