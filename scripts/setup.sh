@@ -6,6 +6,8 @@
 
 # Installs what building, running and testing Velorata needs on Debian 12.
 # Idempotent: packages already present are left alone.
+#   scripts/setup.sh [PACKAGE...]   also the packages named (for one script's
+#                                   own needs, e.g. the page's browser)
 set -euo pipefail
 
 packages=(
@@ -23,6 +25,7 @@ packages=(
     emscripten
     libavformat-dev libavcodec-dev libavutil-dev ffmpeg
     qt6-wayland weston
+    "$@"
 )
 
 missing=()

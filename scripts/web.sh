@@ -26,23 +26,12 @@ case "${1:-}" in
     *) echo "usage: scripts/web.sh [--build|--test]" >&2; exit 2 ;;
 esac
 
-bash scripts/setup.sh
-packages=(emscripten python3-fonttools fonts-liberation)
+packages=(python3-fonttools)
 [ "$mode" != test ] || packages+=(chromium)
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
 # A Node.js that came with its own npm (NodeSource's) conflicts with
 # Debian's npm: Debian's two only where there is no node or npm at all.
-command -v node >/dev/null && command -v npm >/dev/null || missing+=(nodejs npm)
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
-if ((${#missing[@]})); then
-    lock=(-o DPkg::Lock::Timeout=600)
-    $sudo apt-get "${lock[@]}" update -q
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get "${lock[@]}" install -y -q --no-install-recommends "${missing[@]}"
-fi
+command -v node >/dev/null && command -v npm >/dev/null || packages+=(nodejs npm)
+bash scripts/setup.sh "${packages[@]}"
 
 out=build-web
 desktop="${VELORATA_DESKTOP_BUILD:-$out/desktop}"
