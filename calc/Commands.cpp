@@ -35,7 +35,9 @@ std::string videoArguments(Codec codec, int pass) {
     return {};
 }
 
-std::string muxerOf(fit::Container container) {
+}  // namespace
+
+std::string muxerName(fit::Container container) {
     switch (container) {
         case fit::Container::Mp4: return "mp4";
         case fit::Container::Mkv: return "matroska";
@@ -45,21 +47,42 @@ std::string muxerOf(fit::Container container) {
     return "matroska";
 }
 
+std::string audioEncoderName(fit::AudioCodec codec) {
+    return codec == fit::AudioCodec::Aac ? "aac" : codec == fit::AudioCodec::Mp3 ? "libmp3lame" : "libopus";
+}
+
+namespace {
+
 std::string audioArguments(const Plan& plan) {
     if (plan.audio.empty()) return " -an";
-    if (plan.audioFromFilm) return " -map 0:a -c:a copy";
+    const fit::Container container = *plan.container;
+    // The film's tracks are copied as they are only where the container
+    // takes their codec (no AAC in WebM, no Opus in MP4); the others are
+    // encoded again at the rate read.
+    const auto copied = [&](const AudioTrack& track) {
+        return plan.audioFromFilm && track.codec && fit::containerTakesAudio(container, *track.codec);
+    };
+    bool allCopied = true;
+    for (const AudioTrack& track : plan.audio) allCopied = allCopied && copied(track);
+    if (allCopied) return " -map 0:a -c:a copy";
     std::string maps, codecs;
-    const fit::AudioCodec codec = fit::audioCodecOf(*plan.container);
+    const fit::AudioCodec codec = fit::audioCodecOf(container);
+    bool opus = false;
     for (std::size_t i = 0; i < plan.audio.size(); ++i) {
         const std::string n = std::to_string(i);
         maps += " -map 0:a:" + n;
-        codecs += " -c:a:" + n + (codec == fit::AudioCodec::Aac    ? " aac"
-                                  : codec == fit::AudioCodec::Mp3 ? " libmp3lame"
-                                                                  : " libopus") +
-                  " -b:a:" + n + " " + plan.audio[i].kbits + "k";
+        if (copied(plan.audio[i])) {
+            codecs += " -c:a:" + n + " copy";
+            continue;
+        }
+        // A rate read from the film is exact; the encoder takes whole kilobits.
+        const std::string kbits = plan.audioFromFilm ? engine::flooredText(engine::numberOfText(plan.audio[i].kbits))
+                                                     : plan.audio[i].kbits;
+        codecs += " -c:a:" + n + " " + audioEncoderName(codec) + " -b:a:" + n + " " + kbits + "k";
+        opus = opus || codec == fit::AudioCodec::Opus;
     }
     // Opus is variable by default and overshoots "128k" by up to a tenth.
-    if (codec == fit::AudioCodec::Opus) codecs += " -vbr off";
+    if (opus) codecs += " -vbr off";
     return maps + codecs;
 }
 
@@ -106,7 +129,7 @@ std::string ffmpegScript(const Options& options, const Plan& plan, const std::st
     // from the muxer, and a pass 2 that sees a frame more than pass 1 is
     // rejected by x264 (and crashes FFmpeg 5.1).
     script += "ffmpeg -nostdin -y -i " + input + " -map 0:v:0 " + videoArguments(codec, 1) + rate + " -an -f " +
-              muxerOf(container) + " /dev/null &&\n";
+              muxerName(container) + " /dev/null &&\n";
     script += "ffmpeg -nostdin -i " + input + " -map 0:v:0 " + videoArguments(codec, 2) + rate + audioArguments(plan) + " " +
               output + "\n";
     return script;

@@ -169,6 +169,21 @@ constexpr ProblemText kProblems[] = {
      "'--size': '%s' non è un limite per 'check': indica una dimensione maggiore di 0 (8MB, 4.7GB)"},
     {Problem::NotForCheck, "'%s' is not for 'check': it takes --size or --disc, --rate, --margin and --json",
      "'%s' non vale per 'check': accetta --size o --disc, --rate, --margin e --json"},
+    {Problem::FitNeedsFile, "'fit' needs the film: velorata-calc fit FILM --size SIZE --output OUT",
+     "'fit' richiede il film: velorata-calc fit FILM --size SIZE --output OUT"},
+    {Problem::FitNeedsTarget, "'fit' needs the limit: --size SIZE or --disc D",
+     "'fit' richiede il limite: --size SIZE oppure --disc D"},
+    {Problem::FitNeedsOutput, "'fit' needs the file to write: --output OUT (.mp4, .mkv, .webm or .avi)",
+     "'fit' richiede il file da scrivere: --output OUT (.mp4, .mkv, .webm o .avi)"},
+    {Problem::FitOutputNotAFilm, "'--output': '%s' does not end in .mp4, .m4v, .mkv, .webm or .avi",
+     "'--output': '%s' non finisce con .mp4, .m4v, .mkv, .webm o .avi"},
+    {Problem::BadFill, "'--fill': cannot read '%s' as a percentage from 50 to 100",
+     "'--fill': '%s' non è una percentuale da 50 a 100"},
+    {Problem::NotForFit,
+     "'%s' is not for 'fit': it takes --size or --disc, --output, --codec, --audio, --margin, --fill, --frame, "
+     "--fps, --force and --json",
+     "'%s' non vale per 'fit': accetta --size o --disc, --output, --codec, --audio, --margin, --fill, --frame, "
+     "--fps, --force e --json"},
 };
 
 std::string withSubject(std::string_view pattern, std::string_view subject) {
@@ -316,6 +331,20 @@ std::string noPassHelpsText(Language language) {
     return language == Language::Italian
                ? "velorata-calc: l'audio e il contenitore da soli superano il limite: nessun bit rate video basta\n"
                : "velorata-calc: the audio and the container alone exceed the limit: no video rate will do\n";
+}
+
+std::string fewBitsText(Language language, double bitsPerPixel, double floor, std::string_view encoder) {
+    char numbers[64];
+    std::snprintf(numbers, sizeof numbers, "%.3f", bitsPerPixel);
+    char under[32];
+    std::snprintf(under, sizeof under, "%.3f", floor);
+    return language == Language::Italian
+               ? "velorata-calc: attenzione: " + std::string(numbers) + " bit per pixel, sotto " + under + " per " +
+                     std::string(encoder) + ": l'immagine si disfa in blocchi; riduci il fotogramma (--frame) o usa "
+                                            "'velorata-calc fit', che lo riduce\n"
+               : "velorata-calc: warning: " + std::string(numbers) + " bits per pixel, under " + under + " for " +
+                     std::string(encoder) + ": the picture breaks into blocks; make the frame smaller (--frame) or use "
+                                            "'velorata-calc fit', which does\n";
 }
 
 }  // namespace velorata_calc

@@ -55,4 +55,7 @@ std::string checkText(Language language, bool fits, double fileBytes, double tar
 std::string onePassMoreText(Language language, std::string_view kbits);
 std::string noPassHelpsText(Language language);
 
+// The warning that a rate leaves too few bits per pixel for the encoder.
+std::string fewBitsText(Language language, double bitsPerPixel, double floor, std::string_view encoder);
+
 }  // namespace velorata_calc

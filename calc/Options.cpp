@@ -18,7 +18,7 @@ namespace fit = engine::fit;
 
 constexpr std::string_view kValueOptions[] = {"--length", "--disc",   "--size",   "--audio",
                                               "--rate",   "--film",   "--container", "--output",
-                                              "--margin", "--frame",  "--fps",    "--codec"};
+                                              "--margin", "--frame",  "--fps",    "--codec", "--fill"};
 // Options of the window's computations that fitting a film adds; none of
 // them is for the file size.
 constexpr std::string_view kFitOptions[] = {"--film", "--container", "--output", "--margin",
@@ -93,7 +93,15 @@ bool holds(fit::Container container, Codec codec) {
 // Options of one function only, and what goes with what.
 std::optional<Usage> checkCombination(Mode mode, Function function, const Values& values, bool si, bool ffmpeg,
                                       bool audioGiven) {
-    if (mode == Mode::Check) {
+    if (mode == Mode::Fit) {
+        for (std::string_view option : {"--length", "--rate", "--film", "--container"})
+            if (values.contains(option)) return Usage{Problem::NotForFit, std::string(option)};
+        if (si) return Usage{Problem::NotForFit, "--si"};
+        if (ffmpeg) return Usage{Problem::NotForFit, "--ffmpeg"};
+        if (!values.contains("--disc") && !values.contains("--size")) return Usage{Problem::FitNeedsTarget, {}};
+        if (!values.contains("--output")) return Usage{Problem::FitNeedsOutput, {}};
+    } else if (mode == Mode::Check) {
+        if (values.contains("--fill")) return Usage{Problem::NotForCheck, "--fill"};
         for (std::string_view option : {"--length", "--audio", "--film", "--container", "--output", "--frame",
                                         "--fps", "--codec"})
             if (values.contains(option) || (option == "--audio" && audioGiven))
@@ -112,6 +120,7 @@ std::optional<Usage> checkCombination(Mode mode, Function function, const Values
     } else {
         if (values.contains("--rate")) return Usage{Problem::NotForBitRate, "--rate"};
     }
+    if (mode != Mode::Fit && values.contains("--fill")) return Usage{Problem::NotForCheck, "--fill"};
     if (values.contains("--disc") && values.contains("--size")) return Usage{Problem::DiscAndSize, {}};
     return std::nullopt;
 }
@@ -146,7 +155,8 @@ std::optional<Usage> readTarget(const Values& values, Options& options) {
     if (!options.namedTarget) options.targetBytes = engine::numberOfText(request.capacity) * kBytesPerKilobit;
     // No file fits under nothing: a fill against 0 bytes is infinite. The
     // window-exact computation keeps taking the size as it is.
-    if (auto it = values.find("--size"); it != values.end() && options.mode == Mode::Check && !(options.targetBytes > 0))
+    if (auto it = values.find("--size"); it != values.end() && options.mode != Mode::Compute &&
+        !(options.targetBytes > 0))
         return Usage{Problem::CheckSizeNotALimit, std::string(it->second)};
     return std::nullopt;
 }
@@ -210,9 +220,16 @@ std::optional<Usage> readValues(Function function, const Values& values, Options
     if (auto it = values.find("--codec"); it != values.end()) {
         options.codec = codecNamed(it->second);
         if (!options.codec) return Usage{Problem::BadCodec, std::string(it->second)};
-        options.ffmpeg = true;
+        if (options.mode != Mode::Fit) options.ffmpeg = true;
     }
-    if (options.ffmpeg) {
+    if (auto it = values.find("--fill"); it != values.end()) {
+        options.fillPercent = decimal(it->second);
+        if (!options.fillPercent || *options.fillPercent < 50 || *options.fillPercent > 100)
+            return Usage{Problem::BadFill, std::string(it->second)};
+    }
+    if (options.mode == Mode::Fit && !options.container)
+        return Usage{Problem::FitOutputNotAFilm, options.output.value_or("")};
+    if (options.ffmpeg || options.mode == Mode::Fit) {
         if (!options.container) return Usage{Problem::NoContainer, {}};
         if (!options.codec) options.codec = defaultCodec(*options.container);
         if (!holds(*options.container, *options.codec))
@@ -242,26 +259,31 @@ std::variant<Options, Usage, BadValue> parseArguments(const std::vector<std::str
     bool endOfOptions = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string_view arg = args[i];
-        if (i == 0 && (arg == "bitrate" || arg == "size" || arg == "check")) {
+        if (i == 0 && (arg == "bitrate" || arg == "size" || arg == "check" || arg == "fit")) {
             function = arg == "size" ? Function::FileSize : Function::BitRate;
             if (arg == "check") options.mode = Mode::Check;
+            if (arg == "fit") options.mode = Mode::Fit;
             continue;
         }
-        // The file to check: the one argument that is not an option ("--"
-        // first for a name that starts with a dash).
+        // The file to check or fit: the one argument that is not an option
+        // ("--" first for a name that starts with a dash).
         const bool positional = endOfOptions || !arg.starts_with("-") || arg == "-";
-        if (options.mode == Mode::Check && positional && !options.film) {
+        if (options.mode != Mode::Compute && positional && !options.film) {
             options.film = std::string(arg);
             continue;
         }
         if (endOfOptions) return Usage{Problem::UnexpectedArgument, std::string(arg)};
-        if (arg == "--" && options.mode == Mode::Check) {
+        if (arg == "--" && options.mode != Mode::Compute) {
             endOfOptions = true;
             continue;
         }
         if (arg == "--help" || arg == "--version") {
             (arg == "--help" ? options.help : options.version) = true;
             return options;
+        }
+        if (arg == "--force" && options.mode == Mode::Fit) {
+            options.force = true;
+            continue;
         }
         if (arg == "--si" || arg == "--json" || arg == "--ffmpeg") {
             (arg == "--si" ? options.si : arg == "--json" ? options.json : options.ffmpeg) = true;
@@ -285,6 +307,7 @@ std::variant<Options, Usage, BadValue> parseArguments(const std::vector<std::str
         values[option] = *value;
     }
     if (options.mode == Mode::Check && !options.film) return Usage{Problem::CheckNeedsFile, {}};
+    if (options.mode == Mode::Fit && !options.film) return Usage{Problem::FitNeedsFile, {}};
 
     if (auto usage = checkCombination(options.mode, function, values, options.si, options.ffmpeg,
                                       !options.audio.empty()))

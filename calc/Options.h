@@ -42,6 +42,12 @@ enum class Problem {
     CheckNeedsTarget,
     CheckSizeNotALimit,  // subject: the value of --size
     NotForCheck,     // subject: the option
+    FitNeedsFile,
+    FitNeedsTarget,
+    FitNeedsOutput,
+    FitOutputNotAFilm,   // subject: --output's value, whose extension names no container
+    BadFill,             // subject: the value
+    NotForFit,           // subject: the option
 };
 
 // A command line that cannot be run: exit status 2.
@@ -60,7 +66,7 @@ struct BadValue {
 
 enum class Codec { X264, X265, Vp9, Av1, Mpeg4 };
 
-enum class Mode { Compute, Check };
+enum class Mode { Compute, Check, Fit };
 
 struct Options {
     engine::calc::Request request;
@@ -80,6 +86,10 @@ struct Options {
     bool ffmpeg = false;
     std::optional<Codec> codec;
     std::optional<double> requestedKbits;     // check --rate: the rate the file was encoded at
+    // fit: an existing output may be replaced; the fill under which pass 2
+    // runs again, in per cent of the target.
+    bool force = false;
+    std::optional<double> fillPercent;
     // The target in bytes: a named disc, --size, or a disc set of the window.
     double targetBytes = 0;
     bool targetGiven = false;

@@ -95,6 +95,8 @@ std::string result(const std::optional<std::string>& text, const char* unit) {
 
 }  // namespace
 
+std::string jsonString(std::string_view text) { return quoted(text); }
+
 std::string fixed(double value, int digits) {
     if (!std::isfinite(value)) return "null";
     char text[64];

@@ -9,6 +9,7 @@
 // module, which only then loads libavformat.
 #include "Commands.h"
 #include "Film.h"
+#include "FitRun.h"
 #include "Fitting.h"
 #include "Messages.h"
 #include "Options.h"
@@ -78,6 +79,14 @@ void nameTheValue(Language language, const Options& options, const engine::calc:
 }
 
 int run(Language language, const Options& options) {
+    // Commands that would write onto the film itself, whatever the spelling
+    // of either name.
+    if (options.ffmpeg && options.film && options.output && sameFile(*options.film, *options.output)) {
+        write(stderr, "velorata-calc: " + shownName(*options.output) +
+                          (language == Language::Italian ? " è il film stesso: indica un altro nome da scrivere\n"
+                                                         : " is the film itself: give another name to write\n"));
+        return kUsage;
+    }
     std::optional<Film> film;
     if (options.film) {
         auto read_ = read(language, *options.film, Counting::AsNeeded);
@@ -114,6 +123,14 @@ int run(Language language, const Options& options) {
         nameTheValue(language, options, outcome);
     } else if (outcome.failed()) {
         write(stderr, erroreText(language, options.request.function));
+    } else if (const auto bpp = bitsPerPixelOf(plan, outcome)) {
+        // Too few bits for the frame: the picture would be blocks.
+        const Codec codec = options.codec.value_or(
+            plan.container == engine::fit::Container::Webm  ? Codec::Vp9
+            : plan.container == engine::fit::Container::Avi ? Codec::Mpeg4
+                                                            : Codec::X264);
+        const double floor = engine::fit::bitsPerPixelFloor(codecName(codec));
+        if (*bpp < floor) write(stderr, fewBitsText(language, *bpp, floor, codecName(codec)));
     }
     return finish(language, outcome.failed() ? kFailed : kResult);
 }
@@ -195,5 +212,6 @@ int main(int argc, char** argv) {
         return finish(language, kResult);
     }
     if (options.mode == Mode::Check) return check(language, options);
+    if (options.mode == Mode::Fit) return finish(language, fitFilm(language, options));
     return run(language, options);
 }

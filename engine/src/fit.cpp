@@ -4,7 +4,10 @@
 
 #include "velorata/fit.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <initializer_list>
 #include <string>
 
 namespace engine::fit {
@@ -30,7 +33,7 @@ struct ContainerFacts {
 // MPEG-4 further off, and the audio and overhead are known before the encode.
 constexpr ContainerFacts kContainers[] = {
     {Container::Mp4, "mp4", AudioCodec::Aac, {1020.0, 17.88}, 2.0},
-    {Container::Mkv, "mkv", AudioCodec::Aac, {747.0, 7.09}, 2.0},
+    {Container::Mkv, "mkv", AudioCodec::Opus, {747.0, 7.09}, 2.0},
     {Container::Webm, "webm", AudioCodec::Opus, {689.0, 7.09}, 3.0},
     {Container::Avi, "avi", AudioCodec::Mp3, {10023.0, 24.21}, 3.0},
 };
@@ -115,6 +118,96 @@ std::optional<double> correctedVideoKbits(double requestedKbits, double fileByte
     const double videoRoom = aim * targetBytes - rest;
     if (!(videoRoom > 0.0)) return std::nullopt;
     return requestedKbits * videoRoom / videoBytes;
+}
+
+namespace {
+
+bool among(std::string_view codec, std::initializer_list<std::string_view> codecs) {
+    return std::find(codecs.begin(), codecs.end(), codec) != codecs.end();
+}
+
+}  // namespace
+
+bool containerTakesAudio(Container container, std::string_view codec) {
+    switch (container) {
+        case Container::Mp4: return among(codec, {"aac", "mp3", "ac3", "eac3", "alac"});
+        case Container::Mkv:
+            return among(codec, {"aac", "mp3", "mp2", "opus", "vorbis", "flac", "ac3", "eac3", "dts", "alac",
+                                 "pcm_s16le", "pcm_s24le"});
+        case Container::Webm: return among(codec, {"opus", "vorbis"});
+        // AAC in AVI has no tag that players agree on.
+        case Container::Avi: return among(codec, {"mp3", "mp2", "ac3", "pcm_s16le"});
+    }
+    return false;
+}
+
+bool containerTakesVideo(Container container, std::string_view codec) {
+    switch (container) {
+        case Container::Mp4: return among(codec, {"h264", "hevc", "mpeg4", "av1", "vp9"});
+        case Container::Mkv:
+            return among(codec, {"h264", "hevc", "mpeg4", "av1", "vp8", "vp9", "mpeg2video", "theora", "msmpeg4v3"});
+        case Container::Webm: return among(codec, {"vp8", "vp9", "av1"});
+        case Container::Avi: return among(codec, {"mpeg4", "h264", "msmpeg4v3", "mjpeg"});
+    }
+    return false;
+}
+
+AudioRate audioRateFor(double kbits, int tracks, double budgetKbits) {
+    if (tracks <= 0 || !(kbits * tracks > budgetKbits / 3)) return {kbits, false, false};
+    constexpr double kSteps[] = {128, 96, 64, 48, 32, 24};
+    double chosen = kSteps[std::size(kSteps) - 1];
+    for (double step : kSteps)
+        if (step < kbits && step * tracks <= budgetKbits / 3) {
+            chosen = step;
+            break;
+        }
+    return {std::min(chosen, kbits), chosen <= 32, true};
+}
+
+double bitsPerPixelFloor(std::string_view encoder) {
+    // x264: peers step the frame down under 0.05-0.07; 0.05 at "veryfast"
+    // and below still holds edges on film. x265, VP9 and AV1 need about 0.6
+    // to 0.7 of x264's rate for the same picture, MPEG-4 Part 2 about 1.5x.
+    if (encoder == "x265") return 0.035;
+    if (encoder == "vp9") return 0.035;
+    if (encoder == "av1") return 0.03;
+    if (encoder == "mpeg4") return 0.075;
+    return 0.05;
+}
+
+Frame frameFor(double videoKbits, int width, int height, double fps, double floor) {
+    const Frame source{width, height, false};
+    const std::optional<double> bpp = bitsPerPixel(videoKbits, width, height, fps);
+    if (!bpp || *bpp >= floor) return source;
+    constexpr int kHeights[] = {1080, 720, 540, 480, 360, 240};
+    const auto scaledTo = [&](int h) {
+        // The width that keeps the aspect ratio, to the nearest even number.
+        const int w = 2 * static_cast<int>(std::lround(static_cast<double>(width) * h / height / 2));
+        return Frame{std::max(w, 2), h, true};
+    };
+    for (int h : kHeights) {
+        if (h >= height) continue;
+        const Frame frame = scaledTo(h);
+        if (bitsPerPixel(videoKbits, frame.width, frame.height, fps).value_or(0) >= floor) return frame;
+    }
+    return height > kHeights[std::size(kHeights) - 1] ? scaledTo(kHeights[std::size(kHeights) - 1]) : source;
+}
+
+std::optional<double> nextVideoKbits(double requestedKbits, double fileBytes, double videoBytes, double targetBytes,
+                                     double aim, const Bracket& bracket) {
+    std::optional<double> next = correctedVideoKbits(requestedKbits, fileBytes, videoBytes, targetBytes, aim);
+    if (!next || !std::isfinite(*next)) return std::nullopt;
+    const double low = bracket.underKbits.value_or(0);
+    const std::optional<double> high = bracket.overKbits;
+    if (high && !(*high > low)) return std::nullopt;
+    if (high && bracket.underKbits && bracket.underBytes && bracket.overBytes && *bracket.overBytes > *bracket.underBytes)
+        next = low + (aim * targetBytes - *bracket.underBytes) * (*high - low) / (*bracket.overBytes - *bracket.underBytes);
+    if (*next <= low || (high && *next >= *high)) {
+        // Outside what the runs so far allow: the middle of the bracket, or
+        // half of the lowest rate that went over when nothing fitted yet.
+        next = high ? (low > 0 ? (low + *high) / 2 : *high / 2) : low * 1.1;
+    }
+    return next;
 }
 
 }  // namespace engine::fit

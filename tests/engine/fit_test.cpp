@@ -114,4 +114,124 @@ TEST(OneMorePass, ScalesOnlyTheVideo) {
     EXPECT_EQ(fit::correctedVideoKbits(800, 10'000'000, 0, 20'000'000, 1.0), std::nullopt);
 }
 
+// The frame for a rate: kept while its bits per pixel reach the floor, else
+// the largest common height under the source's that reaches it, the width
+// keeping the shape, both even.
+struct FrameCase {
+    std::string name;
+    double kbits;
+    int width, height;
+    double fps;
+    fit::Frame expected;
+};
+
+class FrameFor : public ::testing::TestWithParam<FrameCase> {};
+
+TEST_P(FrameFor, LargestCommonHeightThatReachesTheFloor) {
+    const FrameCase& c = GetParam();
+    const fit::Frame frame = fit::frameFor(c.kbits, c.width, c.height, c.fps, 0.05);
+    EXPECT_EQ(frame.width, c.expected.width);
+    EXPECT_EQ(frame.height, c.expected.height);
+    EXPECT_EQ(frame.scaled, c.expected.scaled);
+    EXPECT_EQ(frame.width % 2, 0);
+    EXPECT_EQ(frame.height % 2, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, FrameFor,
+    ::testing::Values(
+        // 0.05 x 1280 x 720 x 25 = 1152 kbit/s: exactly enough, kept.
+        FrameCase{"EnoughKeepsTheFrame", 1152, 1280, 720, 25, {1280, 720, false}},
+        // 209 kbit/s for 720p, as a 2 MB limit on a 45 s clip gives: 360p
+        // needs 288, 240p 128.
+        FrameCase{"TooFewForTheClip", 209, 1280, 720, 25, {426, 240, true}},
+        FrameCase{"OneStepDown", 1000, 1280, 720, 25, {960, 540, true}},
+        FrameCase{"FullHdToHd", 1500, 1920, 1080, 25, {1280, 720, true}},
+        // Nothing reaches the floor: the smallest common height.
+        FrameCase{"NothingIsEnough", 10, 1920, 1080, 25, {426, 240, true}},
+        // Already as small as the smallest: kept, however few the bits.
+        FrameCase{"SmallSourceKept", 10, 320, 180, 25, {320, 180, false}},
+        // A portrait frame keeps its shape: 1080 wide, 1920 high.
+        FrameCase{"Portrait", 2000, 1080, 1920, 30, {608, 1080, true}},
+        // Odd widths round to the nearest even number: 720 x 4 / 3 = 960, 240 x 2.35 = 564.
+        FrameCase{"Scope", 200, 1920, 818, 24, {564, 240, true}}),
+    kCaseName);
+
+TEST(BitsPerPixelFloor, NewerEncodersNeedFewerBits) {
+    EXPECT_DOUBLE_EQ(fit::bitsPerPixelFloor("x264"), 0.05);
+    EXPECT_LT(fit::bitsPerPixelFloor("vp9"), fit::bitsPerPixelFloor("x264"));
+    EXPECT_LT(fit::bitsPerPixelFloor("av1"), fit::bitsPerPixelFloor("x265"));
+    EXPECT_GT(fit::bitsPerPixelFloor("mpeg4"), fit::bitsPerPixelFloor("x264"));
+    EXPECT_DOUBLE_EQ(fit::bitsPerPixelFloor("unknown"), 0.05);
+}
+
+TEST(AudioRate, LoweredOnlyWhenOverAThird) {
+    // 128 of a 1000 kbit/s budget: kept.
+    const fit::AudioRate kept = fit::audioRateFor(128, 1, 1000);
+    EXPECT_FALSE(kept.lowered);
+    EXPECT_DOUBLE_EQ(kept.kbits, 128);
+    // 192 of 400: the highest step under 133.3 that is below 192.
+    const fit::AudioRate lowered = fit::audioRateFor(192, 1, 400);
+    EXPECT_TRUE(lowered.lowered);
+    EXPECT_DOUBLE_EQ(lowered.kbits, 128);
+    EXPECT_FALSE(lowered.mono);
+    // Two tracks share the third.
+    EXPECT_DOUBLE_EQ(fit::audioRateFor(128, 2, 400).kbits, 64);
+    // A tiny budget: 32 kbit/s at most, one channel.
+    const fit::AudioRate tiny = fit::audioRateFor(128, 1, 90);
+    EXPECT_DOUBLE_EQ(tiny.kbits, 24);
+    EXPECT_TRUE(tiny.mono);
+    EXPECT_TRUE(fit::audioRateFor(128, 1, 100).mono);  // 32 fits a third of 100
+}
+
+TEST(Containers, TakeTheCodecsTheirMuxersWrite) {
+    EXPECT_TRUE(fit::containerTakesAudio(Container::Mp4, "aac"));
+    EXPECT_FALSE(fit::containerTakesAudio(Container::Mp4, "opus"));
+    EXPECT_FALSE(fit::containerTakesAudio(Container::Webm, "aac"));
+    EXPECT_TRUE(fit::containerTakesAudio(Container::Webm, "opus"));
+    EXPECT_FALSE(fit::containerTakesAudio(Container::Avi, "aac"));
+    EXPECT_TRUE(fit::containerTakesAudio(Container::Avi, "mp3"));
+    EXPECT_TRUE(fit::containerTakesAudio(Container::Mkv, "opus"));
+    EXPECT_TRUE(fit::containerTakesVideo(Container::Mp4, "h264"));
+    EXPECT_FALSE(fit::containerTakesVideo(Container::Webm, "h264"));
+    EXPECT_FALSE(fit::containerTakesVideo(Container::Avi, "vp9"));
+    EXPECT_EQ(fit::audioCodecOf(Container::Mkv), fit::AudioCodec::Opus);
+    EXPECT_EQ(fit::audioCodecOf(Container::Avi), fit::AudioCodec::Mp3);
+}
+
+// Pass 2 again closes in on the rate: never outside the rates known to go
+// over and to fit, so that the runs do not swing over, under and over.
+TEST(PassAgain, StaysInsideTheBracket) {
+    // First run: 800 asked gave 10.2 MB for a 10 MB limit, 9 MB of it video.
+    fit::Bracket bracket;
+    bracket.overKbits = 800;
+    bracket.overBytes = 10'200'000;
+    const auto first = fit::nextVideoKbits(800, 10'200'000, 9'000'000, 10'000'000, 0.99, bracket);
+    ASSERT_TRUE(first);
+    EXPECT_DOUBLE_EQ(*first, 800.0 * (9'900'000 - 1'200'000) / 9'000'000.0);
+    // The second fitted at 85 % (an encoder that does not follow its rate):
+    // the line through both runs, not the video's proportion.
+    bracket.underKbits = *first;
+    bracket.underBytes = 8'500'000;
+    const auto second = fit::nextVideoKbits(*first, 8'500'000, 7'300'000, 10'000'000, 0.99, bracket);
+    ASSERT_TRUE(second);
+    EXPECT_NEAR(*second, *first + (9'900'000 - 8'500'000) * (800 - *first) / 1'700'000, 1e-9);
+    EXPECT_GT(*second, *first);
+    EXPECT_LT(*second, 800);
+    // A correction that would leave the bracket takes its middle.
+    fit::Bracket narrow;
+    narrow.underKbits = 700;
+    narrow.overKbits = 720;
+    const auto middle = fit::nextVideoKbits(700, 9'000'000, 8'000'000, 10'000'000, 0.99, narrow);
+    ASSERT_TRUE(middle);
+    EXPECT_DOUBLE_EQ(*middle, 710);
+    // A rate that went over and one below it that fitted cannot both be
+    // right the other way round; and no room for video is no rate.
+    fit::Bracket crossed;
+    crossed.underKbits = 800;
+    crossed.overKbits = 700;
+    EXPECT_EQ(fit::nextVideoKbits(750, 9'000'000, 8'000'000, 10'000'000, 0.99, crossed), std::nullopt);
+    EXPECT_EQ(fit::nextVideoKbits(800, 10'000'000, 1'000'000, 9'000'000, 1.0, {}), std::nullopt);
+}
+
 }  // namespace

@@ -42,7 +42,8 @@ std::string_view containerName(Container container);
 // From a file name's extension, in any case: .mp4/.m4v, .mkv, .webm, .avi.
 std::optional<Container> containerOfFileName(std::string_view fileName);
 
-// The audio codec a container's encode uses, and how many packets a second
+// The audio codec a container's encode uses (AAC in MP4, Opus in MKV and
+// WebM, MP3 in AVI), and how many packets a second
 // it makes at 48 kHz (its highest usual rate, so the most packets): AAC 1024
 // samples a packet, Opus 20 ms, MP3 1152 samples.
 enum class AudioCodec { Aac, Opus, Mp3 };
@@ -90,5 +91,66 @@ std::optional<double> bitsPerPixel(double videoKbits, int width, int height, dou
 // no video bytes.
 std::optional<double> correctedVideoKbits(double requestedKbits, double fileBytes, double videoBytes,
                                           double targetBytes, double aim);
+
+// Whether a container takes a stream of this codec as it is (a stream copy),
+// by FFmpeg's codec name ("h264", "aac", "opus", ...): the codecs its muxer
+// writes and common players read back.
+bool containerTakesAudio(Container container, std::string_view codec);
+bool containerTakesVideo(Container container, std::string_view codec);
+
+// ------------------------------------------------------------ the audio
+
+// The audio's rate when it would take too much of the budget: when all
+// tracks together at `kbits` each would take more than a third of
+// `budgetKbits` (everything the streams may take per second), the highest
+// common rate (128, 96, 64, 48, 32, 24) at which they take a third at most,
+// and one channel at 32 or less, where two would each have too little. A
+// rate that takes a third or less is kept as it is.
+struct AudioRate {
+    double kbits;
+    bool mono;
+    bool lowered;
+};
+AudioRate audioRateFor(double kbits, int tracks, double budgetKbits);
+
+// ------------------------------------------------------- picture and frame
+
+// The bits per pixel and frame under which an encoder's picture falls apart
+// into blocks, by the encoder's name (x264, x265, vp9, av1, mpeg4); x264's
+// for a name not known.
+double bitsPerPixelFloor(std::string_view encoder);
+
+// The frame to encode a video rate into. The source's frame when its bits
+// per pixel reach the floor; else the largest of the common heights 1080,
+// 720, 540, 480, 360 and 240, below the source's, that reaches it, or 240
+// when none does. The width keeps the source's aspect ratio; both sides are
+// even. A source no higher than the height chosen keeps its own frame.
+struct Frame {
+    int width;
+    int height;
+    bool scaled;
+};
+Frame frameFor(double videoKbits, int width, int height, double fps, double floor);
+
+// ------------------------------------------- pass 2 again, until it fits
+
+// What the pass 2 runs so far tell of the rate: the lowest rate whose file
+// went over the limit and the highest whose file fitted under the fill
+// floor, each with the bytes of its file. The right rate lies between.
+struct Bracket {
+    std::optional<double> overKbits, overBytes;
+    std::optional<double> underKbits, underBytes;
+};
+
+// The rate for pass 2 again, aiming at aim x targetBytes. With runs on both
+// sides of the aim, the rate between them where the straight line through
+// their sizes meets it (MPEG-4's and VP9's sizes do not follow the rate in
+// proportion, which the correction of the video alone assumes). Otherwise
+// correctedVideoKbits() from the last run. Always strictly inside the
+// bracket, so that the runs close in rather than swing over and under: a
+// rate that would leave it takes its middle. Nothing when no video rate can
+// fit.
+std::optional<double> nextVideoKbits(double requestedKbits, double fileBytes, double videoBytes, double targetBytes,
+                                     double aim, const Bracket& bracket);
 
 }  // namespace engine::fit
