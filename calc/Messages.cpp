@@ -15,13 +15,20 @@ namespace velorata_calc {
 
 namespace {
 
-constexpr std::string_view kEnglishHelp = R"(Usage: velorata-calc [bitrate] [--length L] [--disc D | --size SIZE] [--audio KBITS]...
+constexpr std::string_view kEnglishHelp = R"(Usage: velorata-calc fit FILM (--size SIZE | --disc D) --output OUT [--codec C] [--audio KBITS]...
+                         [--margin PCT] [--fill PCT] [--frame WxH] [--fps R] [--force] [--json]
+       velorata-calc [bitrate] [--length L] [--disc D | --size SIZE] [--audio KBITS]...
                      [--film FILE] [--container C | --output NAME] [--margin PCT]
                      [--frame WxH] [--fps R] [--si] [--json] [--ffmpeg [--codec C]]
        velorata-calc size --rate KBITS [--length L] [--audio KBITS] [--json]
        velorata-calc check [--rate KBITS] [--margin PCT] [--json] (--size SIZE | --disc D) FILE
 
-Velorata's two computations, with the numbers its window shows. The first form
+'fit' encodes FILM into OUT under the limit with FFmpeg's ffmpeg (from PATH):
+two passes, the file measured, pass 2 run again when it missed, OUT written
+only when it fits. It never replaces an existing OUT without --force, and
+never writes onto FILM.
+
+Velorata's two computations, with the numbers its window shows. The next form
 prints the video bit rate in kbit/s that fills the discs once the audio has
 taken its share; the second prints the size in MB of a file whose video has
 the given data rate, audio included. 'check' says whether a finished file fits
@@ -50,6 +57,8 @@ under a limit (exit 0) or not (exit 1), and the rate for one more pass.
   --ffmpeg        print the two-pass FFmpeg commands, quoted for sh
   --codec C       x264, x265, vp9, av1 or mpeg4 (with --ffmpeg); by default
                   x264, or vp9 in webm and mpeg4 in avi
+  --fill PCT      (fit) pass 2 runs again under this fill of the limit; 97
+  --force         (fit) replace an existing OUT
   --si            the bit rate in kilobits of 1000 bits, as encoders take it,
                   rounded down so that the file still fits
   --json          every input and result with its unit, and what was read
@@ -60,18 +69,27 @@ Units are the window's: 1 kbit = 1024 bits, 1 MB = 2^20 bytes = 8192 kbit.
 Numbers are read and written with a full stop.
 Exit status: 0 a result, or the file fits; 1 the window shows "Errore" or an
 error message (on standard error), or the file does not fit; 2 a wrong command
-line or a film that cannot be read; 3 standard output failed.
+line, a film that cannot be read, an OUT that exists or is the film, or
+ffmpeg missing or failing; 3 standard output failed; 130 or 143 'fit' was
+interrupted (SIGINT, SIGTERM) and left nothing.
 See velorata-calc(1).
 )";
 
-constexpr std::string_view kItalianHelp = R"(Uso: velorata-calc [bitrate] [--length L] [--disc D | --size SIZE] [--audio KBITS]...
+constexpr std::string_view kItalianHelp = R"(Uso: velorata-calc fit FILM (--size SIZE | --disc D) --output OUT [--codec C] [--audio KBITS]...
+                       [--margin PCT] [--fill PCT] [--frame LxA] [--fps R] [--force] [--json]
+     velorata-calc [bitrate] [--length L] [--disc D | --size SIZE] [--audio KBITS]...
                    [--film FILE] [--container C | --output NOME] [--margin PCT]
                    [--frame LxA] [--fps R] [--si] [--json] [--ffmpeg [--codec C]]
      velorata-calc size --rate KBITS [--length L] [--audio KBITS] [--json]
      velorata-calc check [--rate KBITS] [--margin PCT] [--json] (--size SIZE | --disc D) FILE
 
-I due calcoli di Velorata, con i numeri che mostra la sua finestra. La prima
-forma stampa il bit rate video in kbit/s che riempie i dischi dopo la parte
+'fit' codifica FILM in OUT sotto il limite con il programma ffmpeg di FFmpeg
+(dal PATH): due passi, il file misurato, il passo 2 ripetuto se ha mancato,
+OUT scritto solo se ci sta. Non sostituisce mai un OUT esistente senza
+--force, e non scrive mai su FILM.
+
+I due calcoli di Velorata, con i numeri che mostra la sua finestra. La forma
+seguente stampa il bit rate video in kbit/s che riempie i dischi dopo la parte
 dell'audio; la seconda stampa la dimensione in MB di un file il cui video ha
 la velocità data, audio compreso. 'check' dice se un file finito sta sotto un
 limite (uscita 0) o no (uscita 1), e la velocità per un altro passo.
@@ -102,6 +120,9 @@ limite (uscita 0) o no (uscita 1), e la velocità per un altro passo.
   --ffmpeg        stampa i comandi FFmpeg a due passi, quotati per sh
   --codec C       x264, x265, vp9, av1 o mpeg4 (con --ffmpeg); per difetto
                   x264, oppure vp9 in webm e mpeg4 in avi
+  --fill PCT      (fit) il passo 2 si ripete sotto questo riempimento del
+                  limite; 97
+  --force         (fit) sostituisce un OUT esistente
   --si            il bit rate in kilobit da 1000 bit, come lo vogliono gli
                   encoder, arrotondato per difetto perché il file ci stia
   --json          ogni dato e risultato con la sua unità, e ciò che è stato letto
@@ -112,8 +133,9 @@ Le unità sono quelle della finestra: 1 kbit = 1024 bit, 1 MB = 2^20 byte =
 8192 kbit. I numeri si leggono e si scrivono con il punto.
 Stato di uscita: 0 un risultato, o il file ci sta; 1 la finestra mostra
 "Errore" o un messaggio di errore (sullo standard error), o il file non ci
-sta; 2 riga di comando errata o film illeggibile; 3 scrittura sullo standard
-output non riuscita.
+sta; 2 riga di comando errata, film illeggibile, OUT esistente o uguale al
+film, ffmpeg assente o non riuscito; 3 scrittura sullo standard output non
+riuscita; 130 o 143 'fit' interrotto (SIGINT, SIGTERM), senza lasciare nulla.
 Vedi velorata-calc(1).
 )";
 
@@ -175,6 +197,8 @@ constexpr ProblemText kProblems[] = {
      "'fit' richiede il limite: --size SIZE oppure --disc D"},
     {Problem::FitNeedsOutput, "'fit' needs the file to write: --output OUT (.mp4, .mkv, .webm or .avi)",
      "'fit' richiede il file da scrivere: --output OUT (.mp4, .mkv, .webm o .avi)"},
+    {Problem::FitSizeNotALimit, "'--size': '%s' is no limit for 'fit': give a size above 0 (8MB, 4.7GB)",
+     "'--size': '%s' non è un limite per 'fit': indica una dimensione maggiore di 0 (8MB, 4.7GB)"},
     {Problem::FitOutputNotAFilm, "'--output': '%s' does not end in .mp4, .m4v, .mkv, .webm or .avi",
      "'--output': '%s' non finisce con .mp4, .m4v, .mkv, .webm o .avi"},
     {Problem::BadFill, "'--fill': cannot read '%s' as a percentage from 50 to 100",

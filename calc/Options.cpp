@@ -157,7 +157,8 @@ std::optional<Usage> readTarget(const Values& values, Options& options) {
     // window-exact computation keeps taking the size as it is.
     if (auto it = values.find("--size"); it != values.end() && options.mode != Mode::Compute &&
         !(options.targetBytes > 0))
-        return Usage{Problem::CheckSizeNotALimit, std::string(it->second)};
+        return Usage{options.mode == Mode::Fit ? Problem::FitSizeNotALimit : Problem::CheckSizeNotALimit,
+                     std::string(it->second)};
     return std::nullopt;
 }
 

@@ -45,6 +45,7 @@ enum class Problem {
     FitNeedsFile,
     FitNeedsTarget,
     FitNeedsOutput,
+    FitSizeNotALimit,    // subject: the value of --size
     FitOutputNotAFilm,   // subject: --output's value, whose extension names no container
     BadFill,             // subject: the value
     NotForFit,           // subject: the option

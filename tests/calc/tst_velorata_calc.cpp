@@ -127,20 +127,20 @@ private slots:
         // The tracks' sum is the audio's share: 96 + 32 as one 128.
         QTest::newRow("two audio tracks") << QStringList{"--disc", "dvd", "--audio", "96", "--audio", "32"} << c << 0
                                           << "6682\n" << "";
-        // 10^7 bytes less 2 % and 747 + 7.09 x 60 x (25 + 46.875) bytes of
-        // MKV: 9,768,677.375 bytes = 76,317.8 kbit over 60 s, less 128.
+        // 10^7 bytes less 2 % and 747 + 7.09 x 60 x (25 + 50) bytes of MKV
+        // with Opus: 9,767,348 bytes = 76,307.4 kbit over 60 s, less 128.
         QTest::newRow("container and its margin")
             << QStringList{"--size", "10MB", "--length", "1", "--audio", "128", "--container", "mkv", "--fps", "25"}
             << c << 0
-            << "1143\naudio 1: 128 kbit/s\ncontainer: mkv, 31323 bytes of overhead (4312 packets)\nmargin: 2.0 %\n"
+            << "1143\naudio 1: 128 kbit/s\ncontainer: mkv, 32652 bytes of overhead (4500 packets)\nmargin: 2.0 %\n"
                "video bit rate: 1171 kbit/s of 1000 bits (-b:v 1171k)\n"
             << "";
-        // The same without the margin: 9,968,677.375 bytes.
+        // The same without the margin: 9,967,348 bytes.
         QTest::newRow("no margin") << QStringList{"--size", "10MB", "--length", "1", "--audio", "128", "--container",
                                                   "mkv", "--fps", "25", "--margin", "0", "--si"}
                                    << c << 0
-                                   << "1198\naudio 1: 128 kbit/s\ncontainer: mkv, 31323 bytes of overhead (4312 "
-                                      "packets)\nvideo bit rate: 1198 kbit/s of 1000 bits (-b:v 1198k)\n"
+                                   << "1197\naudio 1: 128 kbit/s\ncontainer: mkv, 32652 bytes of overhead (4500 "
+                                      "packets)\nvideo bit rate: 1197 kbit/s of 1000 bits (-b:v 1197k)\n"
                                    << "";
         // 1,202,000 bits a second over 640 x 360 x 25 pixels.
         QTest::newRow("bits per pixel")
@@ -242,6 +242,32 @@ private slots:
             << QStringList{"check", "film.mp4", "--size", "8MB", "--audio", "128"} << c << 2 << ""
             << "velorata-calc: '--audio' is not for 'check': it takes --size or --disc, --rate, --margin and "
                "--json\n" + kTryHelp;
+        // fit's command line, refused before any film is read or ffmpeg run.
+        QTest::newRow("fit without a film")
+            << QStringList{"fit", "--size", "8MB", "--output", "o.mp4"} << c << 2 << ""
+            << "velorata-calc: 'fit' needs the film: velorata-calc fit FILM --size SIZE --output OUT\n" + kTryHelp;
+        QTest::newRow("fit without an output")
+            << QStringList{"fit", "film.mkv", "--size", "8MB"} << c << 2 << ""
+            << "velorata-calc: 'fit' needs the file to write: --output OUT (.mp4, .mkv, .webm or .avi)\n" + kTryHelp;
+        QTest::newRow("fit into no container")
+            << QStringList{"fit", "film.mkv", "--size", "8MB", "--output", "o.mov"} << c << 2 << ""
+            << "velorata-calc: '--output': 'o.mov' does not end in .mp4, .m4v, .mkv, .webm or .avi\n" + kTryHelp;
+        QTest::newRow("fit under nothing")
+            << QStringList{"fit", "film.mkv", "--size", "0", "--output", "o.mp4"} << c << 2 << ""
+            << "velorata-calc: '--size': '0' is no limit for 'fit': give a size above 0 (8MB, 4.7GB)\n" + kTryHelp;
+        QTest::newRow("fit prints no commands")
+            << QStringList{"fit", "film.mkv", "--size", "8MB", "--output", "o.mp4", "--ffmpeg"} << c << 2 << ""
+            << "velorata-calc: '--ffmpeg' is not for 'fit': it takes --size or --disc, --output, --codec, --audio, "
+               "--margin, --fill, --frame, --fps, --force and --json\n" + kTryHelp;
+        QTest::newRow("fit with a fill out of range")
+            << QStringList{"fit", "film.mkv", "--size", "8MB", "--output", "o.mp4", "--fill", "101"} << c << 2 << ""
+            << "velorata-calc: '--fill': cannot read '101' as a percentage from 50 to 100\n" + kTryHelp;
+        QTest::newRow("x264 in webm for fit")
+            << QStringList{"fit", "film.mkv", "--size", "8MB", "--output", "o.webm", "--codec", "x264"} << c << 2 << ""
+            << "velorata-calc: the container does not hold this codec: x264 webm\n" + kTryHelp;
+        QTest::newRow("--force is fit's")
+            << QStringList{"--size", "8MB", "--force"} << c << 2 << ""
+            << "velorata-calc: unknown option '--force'\n" + kTryHelp;
         QTest::newRow("a container is not for the file size")
             << QStringList{"size", "--rate", "1000", "--container", "mp4"} << c << 2 << ""
             << "velorata-calc: '--container' is for the bit rate: leave out 'size'\n" + kTryHelp;
@@ -308,13 +334,14 @@ private slots:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("firstLine");
         QTest::newRow("help") << QStringList{"--help"} << "LC_ALL=C"
-                              << "Usage: velorata-calc [bitrate] [--length L] [--disc D | --size SIZE] [--audio KBITS]...";
+                              << "Usage: velorata-calc fit FILM (--size SIZE | --disc D) --output OUT [--codec C] "
+                                 "[--audio KBITS]...";
         QTest::newRow("help in Italian")
             << QStringList{"--help"} << "LC_ALL=it_IT.UTF-8"
-            << "Uso: velorata-calc [bitrate] [--length L] [--disc D | --size SIZE] [--audio KBITS]...";
+            << "Uso: velorata-calc fit FILM (--size SIZE | --disc D) --output OUT [--codec C] [--audio KBITS]...";
         QTest::newRow("help wins over the rest") << QStringList{"size", "--help", "--bogus"} << "LC_ALL=C"
-                                                 << "Usage: velorata-calc [bitrate] [--length L] [--disc D | "
-                                                    "--size SIZE] [--audio KBITS]...";
+                                                 << "Usage: velorata-calc fit FILM (--size SIZE | --disc D) --output "
+                                                    "OUT [--codec C] [--audio KBITS]...";
         QTest::newRow("version") << QStringList{"--version"} << "LC_ALL=C" << "velorata-calc " VELORATA_VERSION;
     }
 
@@ -334,7 +361,7 @@ private slots:
         const QString help = RunCalc({QStringLiteral("--help")}).out;
         for (const char* option : {"--length", "--disc", "--size", "--audio", "--rate", "--si", "--json", "--help",
                                    "--version", "--film", "--container", "--output", "--margin", "--frame", "--fps",
-                                   "--ffmpeg", "--codec", "check"})
+                                   "--ffmpeg", "--codec", "check", "fit", "--fill", "--force"})
             QVERIFY2(help.contains(QLatin1String(option)), option);
     }
 
@@ -457,8 +484,8 @@ const QStringList pass1{"-nostdin", "-y", "-i", "INPUT", "-map", "0:v:0", "-c:v"
                                 "-b:v", "482k", "-an", "-f", "matroska", "/dev/null"};
         QCOMPARE(calls[0], pass1);
         const QStringList pass2{"-nostdin", "-i", "INPUT", "-map", "0:v:0", "-c:v", "libx264", "-pass", "2", "-b:v", "482k",
-                                "-map", "0:a:0", "-map", "0:a:1", "-c:a:0", "aac", "-b:a:0", "96k", "-c:a:1", "aac",
-                                "-b:a:1", "64k", asGiven};
+                                "-map", "0:a:0", "-map", "0:a:1", "-c:a:0", "libopus", "-b:a:0", "96k", "-c:a:1",
+                                "libopus", "-b:a:1", "64k", "-vbr", "off", asGiven};
         QCOMPARE(calls[1], pass2);
     }
 
