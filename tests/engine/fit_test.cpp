@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -124,6 +125,8 @@ struct FrameCase {
     double fps;
     fit::Frame expected;
 };
+
+void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.name; }
 
 class FrameFor : public ::testing::TestWithParam<FrameCase> {};
 
