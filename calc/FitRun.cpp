@@ -114,7 +114,9 @@ public:
             std::fflush(stdout);
             return;
         }
-        std::string line = "\rvelorata-calc: " + stage_ + ": " + std::to_string(static_cast<int>(100 * fraction)) +
+        // Pass 2 run again says which run it is.
+        const std::string stage = run_ > 1 ? stage_ + " (" + std::to_string(run_) + ")" : stage_;
+        std::string line = "\rvelorata-calc: " + stage + ": " + std::to_string(static_cast<int>(100 * fraction)) +
                            " %";
         if (speed > 0) line += ", " + fixed(speed, 1) + "x";
         if (left >= 0) line += ", " + std::to_string(static_cast<long long>(std::ceil(left))) + " s left";
