@@ -351,6 +351,28 @@ TEST_F(FitRuns, MissingOrFailingEncoderIsNamed) {
     EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"aac.mkv"});
 }
 
+// Limits the encoders cannot reach: VP9 cannot make three seconds of noise
+// small enough for 5 kB, so no OUT appears, the status is 1 and the message
+// says by how much the smallest file went over; MPEG-4 refuses a rate that
+// low outright, and its own words are shown.
+TEST_F(FitRuns, WhatCannotFitIsNotWritten) {
+    ASSERT_TRUE(made_);
+    const fs::path folder = root_ / "cannot";
+    fs::create_directory(folder);
+    fs::create_hard_link(root_ / "aac.mkv", folder / "aac.mkv");
+    const Ran over = Launch({kCalc, "fit", "aac.mkv", "--size", "0.005MB", "--output", "out.webm", "--audio", "0"}, folder);
+    EXPECT_EQ(over.status, 1) << over.err;
+    EXPECT_TRUE(std::regex_search(over.err, std::regex("nothing fitted after 3 runs of pass 2: the smallest file was "
+                                                       "\\d+ bytes \\(\\d+\\.\\d\\d %\\) over the limit")))
+        << over.err;
+    EXPECT_EQ(over.out, "");
+    const Ran refused = Launch({kCalc, "fit", "aac.mkv", "--size", "0.02MB", "--output", "out.avi", "--audio", "0"}, folder);
+    EXPECT_EQ(refused.status, 2) << refused.err;
+    EXPECT_NE(refused.err.find("ffmpeg failed"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("bitrate too low"), std::string::npos) << refused.err;
+    EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"aac.mkv"});
+}
+
 // OUT is never written over without --force, and never when it is the film
 // itself, however either is spelled; the same holds for --ffmpeg's commands,
 // which also encode audio that the container does not take.
