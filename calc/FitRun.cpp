@@ -224,10 +224,13 @@ int fitFilm(Language language, const Options& options) {
 
     auto read = readFilm(filmPath, Counting::Always);
     if (auto* error = std::get_if<FilmError>(&read)) {
-        write(stderr, filmErrorText(language, *error));
+        // The film's message, without its prefix and line end in JSON.
+        std::string message = filmErrorText(language, *error);
+        write(stderr, message);
+        message = message.substr(std::string_view("velorata-calc: ").size());
+        if (!message.empty() && message.back() == '\n') message.pop_back();
         if (options.json)
-            write(stdout, "{\"event\": \"error\", \"status\": 2, \"message\": " +
-                              jsonString(filmErrorText(language, *error)) + "}\n");
+            write(stdout, "{\"event\": \"error\", \"status\": 2, \"message\": " + jsonString(message) + "}\n");
         return kCannot;
     }
     const Film film = std::get<Film>(std::move(read));
