@@ -161,7 +161,10 @@ async function startXvfb() {
         });
         x.on('exit', (code) => reject(new Error(`Xvfb ended (${code})`)));
     });
-    return { display, stop: () => x.kill() };
+    // Never left behind, even by a test run that is ended early.
+    const stop = () => x.kill();
+    process.on('exit', stop);
+    return { display, stop };
 }
 
 let xvfb = null;
@@ -183,6 +186,7 @@ function webkitEngine(lang, separator) {
             delete env.WAYLAND_DISPLAY;
             driverProcess = spawn(process.env.WEBKIT_DRIVER || 'WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'],
                 { stdio: ['ignore', 'ignore', 'inherit'], env });
+            process.on('exit', () => driverProcess.kill());
             for (let i = 0; i < 100; ++i) {
                 const up = await new Promise((resolve) => {
                     const c = net.connect(port, '127.0.0.1', () => { c.end(); resolve(true); });
@@ -244,7 +248,7 @@ function webkitEngine(lang, separator) {
         async stop() {
             for (const s of [...sessions]) await s.quit().catch(() => {});
             driverProcess?.kill();
-            if (!--xvfbUsers) xvfb.stop();
+            if (!--xvfbUsers) xvfb?.stop();
         },
     };
 }
@@ -267,7 +271,13 @@ export async function startEngine(name) {
     const requests = [];
     const server = await serve(siteDir, 0, { requests, files: { '/__tests__/page-listeners.js': listeners } });
     const url = `http://127.0.0.1:${server.address().port}/`;
-    await engine.launch();
+    try {
+        await engine.launch();
+    } catch (e) {
+        await engine.stop().catch(() => {});
+        server.close();
+        throw e;
+    }
     const pages = [];
     return {
         name: engine.name,

@@ -39,6 +39,9 @@ const choose = (p, id, index) => p.eval(([i, n]) => {
     s.dispatchEvent(new Event('change', { bubbles: true }));
 }, [id, index]);
 
+// A driver that stops answering fails its test instead of holding CI.
+const limit = { timeout: 60000 };
+
 for (const name of engineNames) {
     describe(name, () => {
         let b;
@@ -47,10 +50,10 @@ for (const name of engineNames) {
             b = await startEngine(name);
             shots = path.join(shotsDir, name);
             fs.mkdirSync(shots, { recursive: true });
-        });
+        }, limit);
         after(async () => { await b?.stop(); });
 
-        test('starts with the start result, fetches the engine once, and reads numbers with the browser language\'s separator', async () => {
+        test('starts with the start result, fetches the engine once, and reads numbers with the browser language\'s separator', limit, async () => {
             const from = b.requests.length;
             const p = await b.open();
             assert.equal(await text(p, 'Label5'), '666');
@@ -67,7 +70,7 @@ for (const name of engineNames) {
             assert.deepEqual(await p.problems(), []);
         });
 
-        test('typing and the arrows: the field\'s limit, the caps of Up and Down, a negative result is "Errore"', async () => {
+        test('typing and the arrows: the field\'s limit, the caps of Up and Down, a negative result is "Errore"', limit, async () => {
             const p = await b.open();
             await typeInto(p, '#Edit1', '12345');
             assert.equal(await text(p, 'Edit1'), '123');
@@ -87,7 +90,7 @@ for (const name of engineNames) {
             assert.deepEqual(await p.problems(), []);
         });
 
-        test('an error shows the modal box; Enter gives the window back', async () => {
+        test('an error shows the modal box; Enter gives the window back', limit, async () => {
             const p = await b.open();
             await typeInto(p, '#Edit1', 'a');
             assert.equal(await errorBox(p), 'Invalid variant type conversion.');
@@ -99,7 +102,7 @@ for (const name of engineNames) {
             assert.deepEqual(await p.problems(), []);
         });
 
-        test('help mode: a note while the press is held, gone at the release', async () => {
+        test('help mode: a note while the press is held, gone at the release', limit, async () => {
             const p = await b.open();
             await p.click('#Image6');
             for (const [selector, note] of [['#Edit1', 'Memo3'], ['#Label5', 'Memo7']]) {
@@ -112,7 +115,7 @@ for (const name of engineNames) {
             assert.deepEqual(await p.problems(), []);
         });
 
-        test('Info is modal with the about text, and Esci closes it', async () => {
+        test('Info is modal with the about text, and Esci closes it', limit, async () => {
             const p = await b.open();
             await p.click('#Button2');
             assert.equal(await shown(p, 'Form2'), true);
@@ -125,7 +128,7 @@ for (const name of engineNames) {
             assert.deepEqual(await p.problems(), []);
         });
 
-        test('the language chosen is kept over a reload', async () => {
+        test('the language chosen is kept over a reload', limit, async () => {
             const p = await b.open();
             const english = inventory.states['en-off'].controls;
             await choose(p, 'ComboBox2', 1);
@@ -137,7 +140,7 @@ for (const name of engineNames) {
             assert.deepEqual(await p.problems(), []);
         });
 
-        test('the disk-space layout: every shown control where the window has it, within 1 px', async () => {
+        test('the disk-space layout: every shown control where the window has it, within 1 px', limit, async () => {
             const p = await b.open();
             await p.click('#CheckBox1 input');
             const want = inventory.states['it-on'];
@@ -171,7 +174,7 @@ for (const name of engineNames) {
             assert.deepEqual(await p.problems(), []);
         });
 
-        test('the page\'s policy refuses an inline script and another host, and nothing is loaded from elsewhere', async () => {
+        test('the page\'s policy refuses an inline script and another host, and nothing is loaded from elsewhere', limit, async () => {
             const p = await b.open();
             const got = await p.eval(async () => {
                 // What the page loaded by itself, before the refused attempts below.
