@@ -61,14 +61,12 @@ function common(p) {
         await p.up();
     };
     p.reload = async () => {
-        await p.navigate(p.url);
+        await p.refresh();
         await ready(p);
     };
     p.problems = () => p.eval(() => window.__problems);
     return p;
 }
-
-const keyNames = { Enter: 'Enter', End: 'End', Home: 'Home', ArrowUp: 'ArrowUp', ArrowDown: 'ArrowDown', Backspace: 'Backspace', Delete: 'Delete' };
 
 function chromiumEngine() {
     let browser;
@@ -85,6 +83,7 @@ function chromiumEngine() {
                 url,
                 eval: (fn, arg) => page.evaluate(fn, arg),
                 navigate: (u) => page.goto(u),
+                refresh: () => page.reload(),
                 down: async ({ x, y }) => { await page.mouse.move(x, y); await page.mouse.down(); },
                 up: () => page.mouse.up(),
                 type: (text) => page.keyboard.type(text),
@@ -121,10 +120,11 @@ function firefoxEngine() {
                 url,
                 eval: (fn, arg) => page.evaluate(fn, arg),
                 navigate: (u) => page.goto(u),
+                refresh: () => page.reload(),
                 down: async ({ x, y }) => { await page.mouse.move(x, y); await page.mouse.down(); },
                 up: () => page.mouse.up(),
                 type: (text) => page.keyboard.type(text),
-                press: (key) => page.keyboard.press(keyNames[key]),
+                press: (key) => page.keyboard.press(key),
                 selectAll: async () => {
                     await page.keyboard.down('Control');
                     await page.keyboard.press('a');
@@ -211,16 +211,21 @@ function webkitEngine(lang, separator) {
             const driver = await new Builder().usingServer(`http://127.0.0.1:${port}/`).withCapabilities(caps).build();
             sessions.push(driver);
             await driver.manage().window().setRect(viewport);
-            const keys = { ...keyNames, Enter: Key.ENTER, End: Key.END, Home: Key.HOME, ArrowUp: Key.ARROW_UP, ArrowDown: Key.ARROW_DOWN, Backspace: Key.BACK_SPACE, Delete: Key.DELETE };
+            // The keys the tests press, by the names the other drivers take.
+            const keys = { Enter: Key.ENTER, End: Key.END, Home: Key.HOME, ArrowUp: Key.ARROW_UP, ArrowDown: Key.ARROW_DOWN, Backspace: Key.BACK_SPACE, Delete: Key.DELETE };
             const p = common({
                 url,
                 // The driver waits for a promise that the script returns.
                 eval: (fn, arg) => driver.executeScript(`return (${fn})(arguments[0]);`, arg),
                 navigate: (u) => driver.get(u),
+                refresh: () => driver.navigate().refresh(),
                 down: ({ x, y }) => driver.actions().move({ x, y, origin: Origin.VIEWPORT }).press(Button.LEFT).perform(),
                 up: () => driver.actions().release(Button.LEFT).perform(),
                 type: (text) => driver.actions().sendKeys(text).perform(),
-                press: (key) => driver.actions().sendKeys(keys[key]).perform(),
+                press: (key) => {
+                    if (!keys[key]) throw new Error(`no WebKit key for ${key}`);
+                    return driver.actions().sendKeys(keys[key]).perform();
+                },
                 selectAll: () => driver.actions().keyDown(Key.CONTROL).sendKeys('a').keyUp(Key.CONTROL).perform(),
                 // WebKitGTK's element screenshot is taken from a place shifted
                 // by the MiniBrowser's own bar above the page: the page's
