@@ -232,6 +232,9 @@ function webkitEngine(lang, separator) {
                 // screenshot, cut to the element's box here by ImageMagick's convert
                 // (Debian's, which the set-up installs), is not.
                 shot: async (selector, file) => {
+                    // Its screenshot is of the last frame painted, which can
+                    // still be one from before the last change: two frames on.
+                    await p.eval(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
                     const b = await p.box(selector);
                     fs.writeFileSync(`${file}.page.png`, Buffer.from(await driver.takeScreenshot(), 'base64'));
                     const crop = `${Math.round(b.width)}x${Math.round(b.height)}+${Math.round(b.x)}+${Math.round(b.y)}`;
