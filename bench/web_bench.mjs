@@ -33,7 +33,7 @@ const loads = Number(loadsArg || 20), keystrokes = Number(keysArg || 200);
 const floorDir = fs.mkdtempSync(path.join(os.tmpdir(), 'velorata-floor-'));
 fs.cpSync(site, floorDir, { recursive: true });
 const html = fs.readFileSync(path.join(site, 'index.html'), 'utf8');
-const floorHtml = html.replace(/<script[^>]*><\/script>\n?/, '').replace(/<link rel="preload" href="velorata-engine\.wasm"[^>]*>\n?/, '')
+const floorHtml = html.replace(/<script[^>]*><\/script>\n?/, '')
     .replace(/(<span id="Label5"[^>]*>)(<\/span>)/, '$1666$2');
 if (floorHtml === html || !floorHtml.includes('>666</span>')) throw new Error('the floor page could not be made from the site');
 fs.writeFileSync(path.join(floorDir, 'index.html'), floorHtml);

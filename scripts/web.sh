@@ -9,7 +9,10 @@
 #   scripts/web.sh --build   set up and build only
 #   scripts/web.sh --test    set up, build, and run the page's tests in
 #                            Debian's chromium (driven by playwright-core
-#                            from npm; no browser is downloaded)
+#                            from npm), and a core of them also in Debian's
+#                            firefox-esr (puppeteer-core, WebDriver BiDi) and
+#                            WebKitGTK (webkit2gtk-driver, selenium-webdriver,
+#                            on Xvfb); no browser is downloaded
 # The page's texts, places, colours and pictures come from the real main
 # window, read on Qt's offscreen platform by the exporter in web/export; its
 # numbers come from the engine compiled to WebAssembly (web/wasm). The
@@ -27,7 +30,7 @@ case "${1:-}" in
 esac
 
 packages=(python3-fonttools)
-[ "$mode" != test ] || packages+=(chromium)
+[ "$mode" != test ] || packages+=(chromium firefox-esr webkit2gtk-driver)
 # A Node.js that came with its own npm (NodeSource's) conflicts with
 # Debian's npm: Debian's two only where there is no node or npm at all.
 command -v node >/dev/null && command -v npm >/dev/null || packages+=(nodejs npm)

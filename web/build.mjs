@@ -235,7 +235,6 @@ SPDX-License-Identifier: GPL-3.0-or-later
 <meta name="viewport" content="width=device-width, initial-scale=1">
 <title>${esc(win.title)}</title>
 <link rel="preload" href="fonts/LiberationSans-Regular.woff2" as="font" type="font/woff2" crossorigin>
-<link rel="preload" href="velorata-engine.wasm" as="fetch" type="application/wasm" crossorigin>
 <link rel="icon" href="pictures/icon.png">
 <link rel="stylesheet" href="velorata.css">
 <script type="module" src="velorata.js"></script>

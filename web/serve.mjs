@@ -17,10 +17,20 @@ const types = {
     '.woff2': 'font/woff2', '.txt': 'text/plain; charset=utf-8', '.json': 'application/json',
 };
 
-export function serve(root, port = 0) {
+// For the tests: `requests` receives the path of every request, and `files`
+// (path to text) are served beside the site's, each also loaded by
+// index.html as a classic script before its module, from the site's own
+// origin, so that the page's policy is left as it is.
+export function serve(root, port = 0, { requests, files = {} } = {}) {
     const base = path.resolve(root);
+    const extra = Object.keys(files).map((f) => `<script src="${f}"></script>`).join('');
     const server = http.createServer((req, res) => {
         const url = new URL(req.url, 'http://127.0.0.1');
+        if (requests) requests.push(url.pathname);
+        if (Object.hasOwn(files, url.pathname)) {
+            res.writeHead(200, { 'Content-Type': types['.js'], 'Cache-Control': 'no-cache' }).end(files[url.pathname]);
+            return;
+        }
         let file = path.normalize(path.join(base, decodeURIComponent(url.pathname)));
         if (file !== base && !file.startsWith(base + path.sep)) {
             res.writeHead(403).end();
@@ -31,6 +41,9 @@ export function serve(root, port = 0) {
             if (err) {
                 res.writeHead(404).end();
                 return;
+            }
+            if (extra && path.basename(file) === 'index.html') {
+                body = body.toString('utf8').replace('<script type="module"', `${extra}\n<script type="module"`);
             }
             res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache' });
             res.end(body);

@@ -8,7 +8,23 @@
 // what they wrote into the page, and does what the window's controls do
 // themselves (the layout of the disk-space function, the language, help
 // mode, the arrows, the dialogs).
-import createEngine from './velorata-engine.mjs';
+
+// The engine's bytes are asked for as soon as this module runs, beside its
+// loader, and handed to the loader: one fetch in every browser. (A preload
+// link did as much in Chromium, but WebKit fetched the bytes twice with it.)
+const engineBytes = fetch(new URL('velorata-engine.wasm', import.meta.url), { credentials: 'same-origin' });
+const { default: createEngine } = await import('./velorata-engine.mjs');
+
+async function instantiateEngine(imports) {
+    const response = await engineBytes;
+    if (!response.ok) throw new Error(`velorata-engine.wasm: HTTP ${response.status}`);
+    // Compiled while it arrives where the server names its type, else from
+    // the whole bytes.
+    if (WebAssembly.instantiateStreaming && (response.headers.get('Content-Type') || '').startsWith('application/wasm')) {
+        return WebAssembly.instantiateStreaming(response, imports);
+    }
+    return WebAssembly.instantiate(await response.arrayBuffer(), imports);
+}
 
 // What the window exporter read of the real window (the build fills it in).
 const WINDOW = /*WINDOW*/null;
@@ -459,16 +475,28 @@ function wire() {
 }
 
 // The decimal separator follows the browser's language, as the window's
-// follows the locale.
+// follows the locale. A language the browser names but cannot format in
+// (WebKitGTK names "C" under the C locale) gives way to its default locale.
 function separator() {
-    const parts = new Intl.NumberFormat(navigator.language || 'it').formatToParts(1.5);
+    let format;
+    try {
+        format = new Intl.NumberFormat(navigator.language || 'it');
+    } catch {
+        format = new Intl.NumberFormat();
+    }
+    const parts = format.formatToParts(1.5);
     const decimal = parts.find((p) => p.type === 'decimal');
     return decimal && decimal.value === ',' ? ',' : '.';
 }
 
 async function start() {
     startupLanguage();
-    engine = await createEngine();
+    engine = await createEngine({
+        instantiateWasm(imports, done) {
+            instantiateEngine(imports).then((r) => done(r.instance, r.module));
+            return {};
+        },
+    });
     engine.ccall('vel_set_separator', null, ['number'], [separator().charCodeAt(0)]);
     // FormCreate: the language (above), the start texts, the start layout,
     // the first computation.

@@ -30,7 +30,9 @@ export async function start() {
     const url = `http://127.0.0.1:${server.address().port}/`;
     const browser = await chromium.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', args: launchArgs });
     const contexts = [];
-    async function open({ scale = 1, locale = 'it-IT', storage = {}, blockStorage = false, bypassCSP = false } = {}) {
+    // `language`, when given, is what navigator.language says in place of the
+    // context's locale (which stays the default locale of the page's Intl).
+    async function open({ scale = 1, locale = 'it-IT', language, storage = {}, blockStorage = false, bypassCSP = false } = {}) {
         const context = await browser.newContext({ deviceScaleFactor: scale, locale, bypassCSP, viewport: { width: 520, height: 560 } });
         contexts.push(context);
         // No request may leave 127.0.0.1.
@@ -43,13 +45,14 @@ export async function start() {
             }
             return route.continue();
         });
-        await context.addInitScript(({ storage, blockStorage }) => {
+        await context.addInitScript(({ storage, blockStorage, language }) => {
+            if (language !== undefined) Object.defineProperty(Navigator.prototype, 'language', { get: () => language });
             if (blockStorage) {
                 Object.defineProperty(window, 'localStorage', { get() { throw new DOMException('blocked', 'SecurityError'); } });
             } else {
                 for (const [k, v] of Object.entries(storage)) window.localStorage.setItem(k, v);
             }
-        }, { storage, blockStorage });
+        }, { storage, blockStorage, language });
         const page = await context.newPage();
         const problems = [];
         page.on('pageerror', (e) => problems.push(e.message));

@@ -55,14 +55,16 @@ test('with storage blocked the page works and starts in Italian', async () => {
     assert.deepEqual(page.problems, []);
 });
 
-test('the decimal separator follows the browser language', async () => {
-    for (const [locale, sep] of [['it-IT', ','], ['en-US', '.']]) {
-        const page = await b.open({ locale });
+// A language the browser names but cannot format in ("C", as WebKitGTK names
+// the C locale) gives way to the browser's default locale, whatever that is.
+test('the decimal separator follows the browser language, or its default locale for a language it cannot use', async () => {
+    for (const [locale, sep, language] of [['it-IT', ','], ['en-US', '.'], ['it-IT', ',', 'C'], ['en-US', '.', 'C']]) {
+        const page = await b.open({ locale, language });
         await page.locator('#CheckBox1 input').click();
         // Disk space leaves the unrounded audio size in Label11.
         await typeInto(page, '#Edit1', '7');
         const size = await register(page, 'Label11');
-        assert.match(size, sep === ',' ? /^\d+,\d+$/ : /^\d+\.\d+$/, `${locale}: ${size}`);
+        assert.match(size, sep === ',' ? /^\d+,\d+$/ : /^\d+\.\d+$/, `${locale} ${language}: ${size}`);
         // Typed with the other separator, a number does not convert.
         await typeInto(page, '#Edit3', sep === ',' ? '1.5' : '1,5');
         assert.equal(await page.locator('#ErrorDisplay-text').textContent(), 'Invalid variant type conversion.');
