@@ -18,19 +18,26 @@ import { writeServiceWorker } from '../offline.mjs';
 import { siteDir, inventory, launchArgs } from './harness.mjs';
 
 let browser;
+const sites = [];
 before(async () => {
     browser = await chromium.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', args: launchArgs });
 });
-after(async () => { await browser.close(); });
+// Also after a failed test: a server left listening keeps the run alive.
+after(async () => {
+    await browser.close();
+    for (const site of sites) site.stop();
+});
 
 async function copySite() {
     const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'velorata-site-'));
     fs.cpSync(siteDir, dir, { recursive: true });
     const server = await serve(dir);
-    return {
+    const site = {
         dir, server, url: `http://127.0.0.1:${server.address().port}/`,
         stop() { server.closeAllConnections(); server.close(); fs.rmSync(dir, { recursive: true, force: true }); },
     };
+    sites.push(site);
+    return site;
 }
 
 async function visit(context, url) {
@@ -92,7 +99,6 @@ test('the manifest names the window, its icons are the program\'s, and the page 
     assert.deepEqual(sizes, [['192x192', '192x192', 'any'], ['512x512', '512x512', 'any'], ['512x512', '512x512', 'maskable']]);
     assert.deepEqual(page.problems, []);
     await context.close();
-    site.stop();
 });
 
 test('after a first visit the page starts and computes with the browser offline and the server gone', async () => {
@@ -118,7 +124,6 @@ test('after a first visit the page starts and computes with the browser offline 
     assert.equal(await again.evaluate(() => document.fonts.check('11px "Liberation Sans"') && [...document.images].every((i) => i.complete && i.naturalWidth > 0)), true);
     assert.deepEqual([...first.problems, ...again.problems], []);
     await context.close();
-    fs.rmSync(site.dir, { recursive: true, force: true });
 });
 
 test('a rebuilt site is taken up whole: never half of one build, the old store removed', async () => {
@@ -165,5 +170,4 @@ test('a rebuilt site is taken up whole: never half of one build, the old store r
     assert.deepEqual(await stores(page), [`velorata-${newVersion}`]);
     assert.deepEqual(page.problems, []);
     await context.close();
-    site.stop();
 });

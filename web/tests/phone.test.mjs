@@ -67,7 +67,12 @@ async function hold(context, page, selector, ms = 800) {
     const cdp = await context.newCDPSession(page);
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [point] });
     await page.waitForTimeout(ms);
-    return async () => {
+    return async ({ slide = 0 } = {}) => {
+        // A finger that slides before it lifts: the browser may take it
+        // for a scroll and cancel the pointer; the note hides all the same.
+        for (let dy = 8; dy <= slide; dy += 8) {
+            await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x: point.x, y: point.y + dy }] });
+        }
         await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
         await cdp.detach();
     };
@@ -83,6 +88,9 @@ for (const [size, descriptor] of phones) {
             if (on) await page.locator('#CheckBox1 input').tap();
             const got = await boxes(page);
             const want = inventory.states[on ? 'it-on' : 'it-off'];
+            // A mobile browser zooms a page that is too wide out until it
+            // fits: the screen's width is the device's, not the page's.
+            assert.equal(got.width, descriptor.viewport.width, 'the page is not zoomed out to fit');
             assert.ok(got.scrollWidth <= got.width, `the page is ${got.scrollWidth} px wide on a screen of ${got.width}`);
             const client = got.boxes.client;
             const scale = client.width / want.clientWidth;
@@ -164,12 +172,13 @@ for (const [size, descriptor] of phones.slice(0, 2)) {
         // while it is held.
         await page.locator('#Image6').tap();
         assert.equal(await page.locator('#client').getAttribute('data-help'), 'on');
-        for (const [selector, note, alsoHidden] of [['#Label5', 'Memo7'], ['#Edit1', 'Memo3'], ['#GroupBox2-caption', 'Memo1'], ['#CheckBox1 span', 'Memo4', 'ComboBox2']]) {
+        for (const [selector, note, alsoHidden, slide] of [['#Label5', 'Memo7'], ['#Label5', 'Memo7', null, 64], ['#Edit1', 'Memo3'],
+            ['#GroupBox2-caption', 'Memo1'], ['#CheckBox1 span', 'Memo4', 'ComboBox2']]) {
             const lift = await hold(context, page, selector);
             assert.equal(await shown(page, note), true, `${note} while a finger is held on ${selector}`);
             if (alsoHidden) assert.equal(await shown(page, alsoHidden), false);
             if (selector === '#Label5') await page.screenshot({ path: path.join(shotsDir, `phone-${size}-help.png`) });
-            await lift();
+            await lift({ slide });
             assert.equal(await shown(page, note), false, `${note} after the finger is lifted`);
             if (alsoHidden) assert.equal(await shown(page, alsoHidden), true);
         }
