@@ -17,6 +17,8 @@ import { serve } from '../serve.mjs';
 import { writeServiceWorker } from '../offline.mjs';
 import { siteDir, inventory, launchArgs } from './harness.mjs';
 
+// A worker that never becomes active would leave a test waiting: each
+// test has two minutes.
 let browser;
 const sites = [];
 before(async () => {
@@ -73,7 +75,7 @@ const newWorker = (page) => page.evaluate(async () => {
 const stores = (page) => page.evaluate(() => caches.keys());
 const version = (dir) => JSON.parse(fs.readFileSync(path.join(dir, 'sw.js'), 'utf8').match(/const BUILD = (\{.*\});/)[1]).version;
 
-test('the manifest names the window, its icons are the program\'s, and the page links it', async () => {
+test('the manifest names the window, its icons are the program\'s, and the page links it', { timeout: 120000 }, async () => {
     const site = await copySite();
     const context = await browser.newContext();
     const page = await visit(context, site.url);
@@ -101,7 +103,7 @@ test('the manifest names the window, its icons are the program\'s, and the page 
     await context.close();
 });
 
-test('after a first visit the page starts and computes with the browser offline and the server gone', async () => {
+test('after a first visit the page starts and computes with the browser offline and the server gone', { timeout: 120000 }, async () => {
     const site = await copySite();
     const context = await browser.newContext({ locale: 'it-IT' });
     const first = await visit(context, site.url);
@@ -126,7 +128,7 @@ test('after a first visit the page starts and computes with the browser offline 
     await context.close();
 });
 
-test('a rebuilt site is taken up whole: never half of one build, the old store removed', async () => {
+test('a rebuilt site is taken up whole: never half of one build, the old store removed', { timeout: 120000 }, async () => {
     const site = await copySite();
     const context = await browser.newContext();
     const title = (page) => page.evaluate(() => document.title);

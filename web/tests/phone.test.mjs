@@ -109,6 +109,7 @@ for (const [size, descriptor] of phones) {
                 }
             }
             assert.deepEqual(wrong, []);
+            if (on) await page.screenshot({ path: path.join(shotsDir, `phone-${size}-on.png`) });
             const form = await page.locator('#Form1').boundingBox();
             assert.ok(form.x >= 0 && form.x + form.width <= got.width, `the window lies at ${form.x}..${form.x + form.width}`);
         }
