@@ -472,8 +472,30 @@ function separator() {
     return decimal && decimal.value === ',' ? ',' : '.';
 }
 
+// The markup shows the start result already: the engine's compilation
+// waits until that is on the screen, so as not to take the processor from
+// the first paint. Where the browser reports no paint of an element, or
+// none comes (a page opened behind others), it waits for nothing, or a
+// second at most.
+function firstResultPainted() {
+    if (!PerformanceObserver.supportedEntryTypes?.includes('element')) return Promise.resolve();
+    return new Promise((resolve) => {
+        const observer = new PerformanceObserver((list) => {
+            if (list.getEntries().some((e) => e.identifier === 'Label5')) done();
+        });
+        const timer = setTimeout(() => done(), 1000);
+        function done() {
+            observer.disconnect();
+            clearTimeout(timer);
+            resolve();
+        }
+        observer.observe({ type: 'element', buffered: true });
+    });
+}
+
 async function start() {
     startupLanguage();
+    await firstResultPainted();
     engine = await createEngine();
     engine.ccall('vel_set_separator', null, ['number'], [separator().charCodeAt(0)]);
     // FormCreate: the language (above), the start texts, the start layout,
