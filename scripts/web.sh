@@ -90,6 +90,10 @@ fontversion="$(dpkg-query -W -f='${Version}' "$fontpkg")"
 } >"$out/site/fonts/COPYRIGHT-LiberationSans.txt"
 cp /usr/share/common-licenses/GPL-2 "$out/site/fonts/GPL-2.txt"
 
+# Last, once every other file is in place: the service worker that keeps
+# this build for use offline, with the hash of each file.
+node web/offline.mjs "$out/site"
+
 echo "site: $out/site"
 case "$mode" in
     build) exit 0 ;;

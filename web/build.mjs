@@ -106,7 +106,7 @@ function fontClass(d) {
 
 function picture(name, file, alt = start.controls[name]?.accessibleName ?? '') {
     const size = win.pictures[file];
-    return `<img src="pictures/${file}@1x.png" srcset="pictures/${file}@2x.png 2x" width="${size[0]}" height="${size[1]}" alt="${esc(alt)}" draggable="false">`;
+    return `<img src="pictures/${file}@1x.png" srcset="pictures/${file}@2x.png 2x, pictures/${file}@3x.png 3x" width="${size[0]}" height="${size[1]}" alt="${esc(alt)}" draggable="false">`;
 }
 
 const pictureOf = { Image1: 'Image1', Image2: 'Image2', Image3: 'Image3', Image4: 'Image4', Image5: 'Image5', Image6: 'Image6' };
@@ -133,15 +133,17 @@ function control(d) {
     switch (d.kind) {
     case 'label':
         // The bit rate is the engine's first computation, done before the
-        // window first shows: the page shows none before the engine has.
+        // window first shows: the exporter read it from the window, so the
+        // first paint shows the engine's own start result, and the module,
+        // once its engine runs, computes it again and takes over.
         const live = name === 'Label5' || name === 'Label9' ? ` aria-live="polite" elementtiming="${name}"` : '';
-        return `<span id="${name}" class="${['label', ...cls].join(' ')}"${style(name)}${hidden}${live}${s.enabled ? '' : ' aria-disabled="true"'}>${name === 'Label5' ? '' : esc(s.text)}</span>`;
+        return `<span id="${name}" class="${['label', ...cls].join(' ')}"${style(name)}${hidden}${live}${s.enabled ? '' : ' aria-disabled="true"'}>${esc(s.text)}</span>`;
     case 'image':
         return `<div id="${name}" class="image"${style(name)}${hidden}>${picture(name, pictureOf[name])}</div>`;
     case 'bevel':
         return `<div id="${name}" class="bevel"${style(name)}${hidden} aria-hidden="true"></div>`;
     case 'edit':
-        return `<input id="${name}" class="edit" type="text"${style(name)} value="${esc(s.text)}" maxlength="${d.maxLength}" autocomplete="off" spellcheck="false" inputmode="numeric" aria-labelledby="${name === 'Edit1' ? 'Label1' : 'Label10'}"${hidden}${disabled}>`;
+        return `<input id="${name}" class="edit" type="text"${style(name)} value="${esc(s.text)}" maxlength="${d.maxLength}" autocomplete="off" spellcheck="false" inputmode="decimal" aria-labelledby="${name === 'Edit1' ? 'Label1' : 'Label10'}"${hidden}${disabled}>`;
     case 'combo': {
         const label = { ComboBox1: 'Label2', ComboBox2: 'Label16', ComboBox3: 'Label3' }[name];
         const options = d.items.map((t, i) => `<option value="${i}">${esc(t)}</option>`).join('');
@@ -215,12 +217,51 @@ const infoMemo = (lines, id, lang, wrap) =>
 }
 
 rules.push(`#client{width:${start.clientWidth}px;height:${start.clientHeight}px}`);
+
+// Every screen: the window keeps its own layout and is scaled as one
+// picture to the width there is, never above 1:1. The margin round it gives
+// way first, so that on a screen where the window fits it stays at 1:1.
+// tan(atan2(a, b)) is a / b as a plain number: CSS divides no length by a
+// length. The window's outer width is its client's and its frame's (a
+// 1 px border and 3 px of padding each side, velorata.css).
+{
+    const frame = 2 * (1 + 3);
+    for (const key of Object.keys(win.states)) {
+        if (win.states[key].clientWidth !== start.clientWidth) throw new Error(`the window's width changes in ${key}`);
+    }
+    const outer = start.clientWidth + frame;
+    const fit = (width, room) => `scale(min(1,tan(atan2(${room},${width}px))))`;
+    rules.push(`main{padding:clamp(0px,(100% - ${outer}px) / 2,24px)}`);
+    rules.push(`#Form1{transform:${fit(outer, '100cqw')}}`);
+    // The dialogs over it, each within the screen with 8 px to spare.
+    rules.push(`#Form2>.window{transform:${fit(info.clientWidth + frame, '100cqw - 16px')}}`);
+}
 rules.push(`#Form2-client{width:${info.clientWidth}px;height:${info.clientHeight}px}`);
 for (const [name, [l, t, w, h]] of Object.entries(info.controls)) {
     rules.push(`#Form2-${name}{left:${l}px;top:${t}px;width:${w}px;height:${h}px}`);
 }
 
-const csp = "default-src 'none'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; img-src 'self'; font-src 'self'; connect-src 'self'; base-uri 'none'; form-action 'none'";
+const csp = "default-src 'none'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; img-src 'self'; font-src 'self'; connect-src 'self'; manifest-src 'self'; worker-src 'self'; base-uri 'none'; form-action 'none'";
+
+// Installed as an app: the window's name, its icon drawn by the program's
+// picture code (the exporter), the window's ground behind the icon while it
+// starts, the title bar's blue for the system's bar.
+const titleBar = fs.readFileSync(path.join(here, 'velorata.css'), 'utf8').match(/\.titlebar \{[^}]*linear-gradient\(to right, (#[0-9a-f]{6})/)[1];
+const manifest = {
+    name: win.title.replace(/\s+/g, ' ').trim(),
+    short_name: win.title.trim().split(/\s+/)[0],
+    lang: 'it',
+    start_url: './',
+    scope: './',
+    display: 'standalone',
+    background_color: p.window,
+    theme_color: titleBar,
+    icons: [
+        { src: 'pictures/app-192.png', sizes: '192x192', type: 'image/png', purpose: 'any' },
+        { src: 'pictures/app-512.png', sizes: '512x512', type: 'image/png', purpose: 'any' },
+        { src: 'pictures/app-maskable-512.png', sizes: '512x512', type: 'image/png', purpose: 'maskable' },
+    ],
+};
 
 const html = `<!DOCTYPE html>
 <!--
@@ -236,6 +277,9 @@ SPDX-License-Identifier: GPL-3.0-or-later
 <title>${esc(win.title)}</title>
 <link rel="preload" href="fonts/LiberationSans-Regular.woff2" as="font" type="font/woff2" crossorigin>
 <link rel="icon" href="pictures/icon.png">
+<link rel="apple-touch-icon" href="pictures/app-192.png">
+<link rel="manifest" href="manifest.webmanifest">
+<meta name="theme-color" content="${titleBar}">
 <link rel="stylesheet" href="velorata.css">
 <script type="module" src="velorata.js"></script>
 </head>
@@ -324,6 +368,7 @@ fs.mkdirSync(path.join(siteDir, 'fonts'), { recursive: true });
 fs.writeFileSync(path.join(siteDir, 'index.html'), html);
 fs.writeFileSync(path.join(siteDir, 'velorata.css'), css);
 fs.writeFileSync(path.join(siteDir, 'velorata.js'), js);
+fs.writeFileSync(path.join(siteDir, 'manifest.webmanifest'), `${JSON.stringify(manifest, null, 1)}\n`);
 for (const f of fs.readdirSync(path.join(exportDir, 'pictures'))) {
     fs.copyFileSync(path.join(exportDir, 'pictures', f), path.join(siteDir, 'pictures', f));
 }

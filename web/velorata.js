@@ -67,7 +67,9 @@ function applyWrites(answer) {
             writingFromCode = true;
             el.value = text;
             writingFromCode = false;
-        } else {
+        } else if (el.textContent !== text) {
+            // The markup holds the start result already: writing it again
+            // would repaint it and read it out once more.
             el.textContent = text;
         }
     }
@@ -303,6 +305,9 @@ function onPointerDown(e) {
 }
 
 function onPointerUp(e) {
+    // A finger the browser takes back (for a scroll, a gesture) leaves the
+    // screen as far as the window knows: the same release.
+    if (e.type === 'pointercancel' && e.pointerType === 'mouse') return;
     const p = pressed;
     pressed = null;
     if (!p) return;
@@ -467,6 +472,7 @@ function wire() {
 
     client.addEventListener('pointerdown', onPointerDown);
     document.addEventListener('pointerup', onPointerUp, true);
+    document.addEventListener('pointercancel', onPointerUp, true);
     client.addEventListener('pointermove', onPointerMove);
     // The right button belongs to the window's help mode, not to a menu.
     client.addEventListener('contextmenu', (e) => e.preventDefault());
@@ -489,8 +495,30 @@ function separator() {
     return decimal && decimal.value === ',' ? ',' : '.';
 }
 
+// The markup shows the start result already: the engine's compilation
+// waits until that is on the screen, so as not to take the processor from
+// the first paint. Where the browser reports no paint of an element, or
+// none comes (a page opened behind others), it waits for nothing, or a
+// second at most.
+function firstResultPainted() {
+    if (!PerformanceObserver.supportedEntryTypes?.includes('element')) return Promise.resolve();
+    return new Promise((resolve) => {
+        const observer = new PerformanceObserver((list) => {
+            if (list.getEntries().some((e) => e.identifier === 'Label5')) done();
+        });
+        const timer = setTimeout(() => done(), 1000);
+        function done() {
+            observer.disconnect();
+            clearTimeout(timer);
+            resolve();
+        }
+        observer.observe({ type: 'element', buffered: true });
+    });
+}
+
 async function start() {
     startupLanguage();
+    await firstResultPainted();
     engine = await createEngine({
         instantiateWasm(imports, done) {
             instantiateEngine(imports).then((r) => done(r.instance, r.module));
@@ -512,6 +540,21 @@ async function start() {
     run('vel_FormCreateFirstComputation', [radios()[0].checked ? 1 : 0]);
     wire();
     document.documentElement.dataset.ready = 'true';
+    keepForOffline();
+}
+
+// The site's files are kept for use without a network by a service worker
+// (sw.js, written by the build with the files' hashes), registered once
+// the page has loaded so that it takes nothing from the first start. A page
+// keeps the worker it started with: a new build's worker waits until no
+// page of the old one is open.
+function keepForOffline() {
+    if (!('serviceWorker' in navigator)) return;
+    const register = () => navigator.serviceWorker.register('sw.js').catch(() => {
+        // No worker (a private window, a policy): the page works online.
+    });
+    if (document.readyState === 'complete') register();
+    else window.addEventListener('load', register, { once: true });
 }
 
 // For the tests and the bench: the module's registers as the engine keeps them.

@@ -9,9 +9,10 @@
 //   velorata_export_window OUTDIR
 // writes OUTDIR/window.json (every control in both languages and both
 // layouts, the help notes, the Info dialog), OUTDIR/pictures/*.png at device
-// pixel ratios 1 and 2 (the indicators of the check box and the radio
+// pixel ratios 1, 2 and 3 (the indicators of the check box and the radio
 // buttons and their focus frame's dots among them, painted by the window's
-// style), and OUTDIR/desktop/,
+// style), the icons an installed page shows (OUTDIR/pictures/app-*.png), and
+// OUTDIR/desktop/,
 // the window as Qt paints it at the screen's ratio, for comparing
 // screenshots: *.png whole, indicators/*.png the check box and a radio
 // button in each indicator state.
@@ -416,7 +417,7 @@ int main(int argc, char** argv) {
     };
     QJsonObject pictureSizes;
     for (const auto& p : pictureFiles) {
-        for (int ratio : {1, 2}) {
+        for (int ratio : {1, 2, 3}) {
             const QString path = QStringLiteral("%1/pictures/%2@%3x.png").arg(out, QLatin1String(p.file)).arg(ratio);
             if (!pictures::pixmap(p.picture, ratio).save(path)) return 1;
         }
@@ -425,13 +426,33 @@ int main(int argc, char** argv) {
     }
     root[QStringLiteral("pictures")] = pictureSizes;
     if (!pictures::iconImage(32).save(out + "/pictures/icon.png")) return 1;
+    // The installed page's icons: the program's icon at the sizes a home
+    // screen or a dock asks for, and one a launcher may cut to any shape
+    // (a circle, a rounded square): the icon within the middle circle of 80%
+    // of the side that every such shape keeps, on the window's ground.
+    for (int size : {192, 512}) {
+        if (!pictures::iconImage(size).save(QStringLiteral("%1/pictures/app-%2.png").arg(out).arg(size), "PNG", 0)) return 1;
+    }
+    {
+        const int side = 512;
+        // A square of side s fits a circle of diameter 0.8 * side when
+        // s * sqrt(2) <= 0.8 * side: s <= 289 px.
+        const int inner = 288;
+        QImage maskable(side, side, QImage::Format_ARGB32_Premultiplied);
+        maskable.fill(form.Widget()->palette().color(QPalette::Window));
+        QPainter painter(&maskable);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QPoint((side - inner) / 2, (side - inner) / 2), pictures::iconImage(inner));
+        painter.end();
+        if (!maskable.save(out + "/pictures/app-maskable-512.png", "PNG", 0)) return 1;
+    }
 
     {
         const QWidget* check = form.CheckBox1->Widget();
         const QWidget* radio = form.RadioButton1->Widget();
         const QJsonArray c = IndicatorRect(check), r = IndicatorRect(radio);
         const QSize cell(std::max(c[2].toInt(), r[2].toInt()), std::max(c[3].toInt(), r[3].toInt()));
-        for (int ratio : {1, 2}) {
+        for (int ratio : {1, 2, 3}) {
             // At zlib's strongest compression: every load of the page fetches it.
             const QString path = QStringLiteral("%1/pictures/indicators@%2x.png").arg(out).arg(ratio);
             if (!IndicatorSprite(check, radio, cell, ratio).save(path, "PNG", 0)) return 1;
@@ -444,7 +465,7 @@ int main(int argc, char** argv) {
             {QStringLiteral("check"), QJsonArray{c[2], c[3]}},
             {QStringLiteral("radio"), QJsonArray{r[2], r[3]}},
         };
-        for (int ratio : {1, 2}) {
+        for (int ratio : {1, 2, 3}) {
             const QImage tile = FocusTile(form.Widget(), check, ratio);
             // The page has one tile for all: every control's frame must start in the same phase.
             for (const auto& owned : form.Controls()) {
