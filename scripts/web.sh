@@ -29,7 +29,7 @@ case "${1:-}" in
     *) echo "usage: scripts/web.sh [--build|--test]" >&2; exit 2 ;;
 esac
 
-packages=(python3-fonttools)
+packages=(python3-fonttools pngquant)
 [ "$mode" != test ] || packages+=(chromium firefox-esr webkit2gtk-driver)
 # A Node.js that came with its own npm (NodeSource's) conflicts with
 # Debian's npm: Debian's two only where there is no node or npm at all.
@@ -89,6 +89,16 @@ fontversion="$(dpkg-query -W -f='${Version}' "$fontpkg")"
     cat "/usr/share/doc/$fontpkg/copyright"
 } >"$out/site/fonts/COPYRIGHT-LiberationSans.txt"
 cp /usr/share/common-licenses/GPL-2 "$out/site/fonts/GPL-2.txt"
+
+# The pictures above 1x, the banners at 1x and the app icons, with their
+# colours reduced to 256 by pngquant, without dithering: the same drawing,
+# at a third to half the bytes, so that the whole site, icons and every
+# scale, stays small enough to store for use offline. The check-box sprites
+# and focus dots stay as the style painted them, pixel for pixel.
+for png in "$out"/site/pictures/*@[23]x.png "$out"/site/pictures/*Image1@1x.png "$out"/site/pictures/app-*.png; do
+    case "$(basename "$png")" in indicators@* | focus@*) continue ;; esac
+    pngquant --force --skip-if-larger --strip --nofs --speed 1 --output "$png" -- "$png" || [ $? -eq 98 ]
+done
 
 # Last, once every other file is in place: the service worker that keeps
 # this build for use offline, with the hash of each file.
