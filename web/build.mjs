@@ -221,20 +221,32 @@ rules.push(`#client{width:${start.clientWidth}px;height:${start.clientHeight}px}
 // Every screen: the window keeps its own layout and is scaled as one
 // picture to the width there is, never above 1:1. The margin round it gives
 // way first, so that on a screen where the window fits it stays at 1:1.
-// tan(atan2(a, b)) is a / b as a plain number: CSS divides no length by a
-// length. The window's outer width is its client's and its frame's (a
-// 1 px border and 3 px of padding each side, velorata.css).
+// The scale comes from container queries on the room there is, one for each
+// pixel of width below the window's own: CSS divides no length by a length,
+// and the trigonometric way round that (tan(atan2(room, width))) comes out
+// wrong in WebKit. Within each 1 px band the scale is that of the band's
+// lower edge, so the window never overhangs. The window's outer width is its
+// client's and its frame's (a 1 px border and 3 px of padding each side,
+// velorata.css).
 {
     const frame = 2 * (1 + 3);
     for (const key of Object.keys(win.states)) {
         if (win.states[key].clientWidth !== start.clientWidth) throw new Error(`the window's width changes in ${key}`);
     }
     const outer = start.clientWidth + frame;
-    const fit = (width, room) => `scale(min(1,tan(atan2(${room},${width}px))))`;
+    // Narrowest room a scale is written for: a 240 px screen, well below
+    // the narrowest phone.
+    const narrowest = 240;
+    const fit = (selector, width, spare) => {
+        for (let room = width - 1; room >= narrowest - spare; --room) {
+            const scale = (room / width).toFixed(6);
+            rules.push(`@container (max-width:${room + spare + 0.99}px){${selector}{transform:scale(${scale})}}`);
+        }
+    };
     rules.push(`main{padding:clamp(0px,(100% - ${outer}px) / 2,24px)}`);
-    rules.push(`#Form1{transform:${fit(outer, '100cqw')}}`);
+    fit('#Form1', outer, 0);
     // The dialogs over it, each within the screen with 8 px to spare.
-    rules.push(`#Form2>.window{transform:${fit(info.clientWidth + frame, '100cqw - 16px')}}`);
+    fit('#Form2>.window', info.clientWidth + frame, 16);
 }
 rules.push(`#Form2-client{width:${info.clientWidth}px;height:${info.clientHeight}px}`);
 for (const [name, [l, t, w, h]] of Object.entries(info.controls)) {
