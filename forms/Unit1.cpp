@@ -229,7 +229,7 @@ void TForm1::CreateControls() {
             {QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")}));
         StatusBar1->Widget()->setFont(font);
         StatusBar1->SetFontColor(clBlack);
-        StatusBar1->SetPanels({{340, QStringLiteral("E-Mail : velorata@example.org")}, {50, QStringLiteral("v1.1")}});
+        StatusBar1->SetPanels({{340, "E-Mail : velorata@example.org"}, {50, "v1.1"}});
     }
 
     Memo7 = MakeNote(nullptr, "Memo7");

@@ -105,7 +105,7 @@ QStringList FixedTexts(uitest::Window& w) {
         auto* combo = w.find<QComboBox>(name);
         for (int i = 0; i < combo->count(); ++i) texts << QString::fromLatin1(name) + "=" + combo->itemText(i);
     }
-    for (const vcl::TStatusPanel& panel : w->StatusBar1->Panels()) texts << "panel=" + panel.text;
+    for (const vcl::TStatusPanel& panel : w->StatusBar1->Panels()) texts << "panel=" + QString::fromStdString(panel.text);
     return texts;
 }
 

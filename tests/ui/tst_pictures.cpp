@@ -237,7 +237,7 @@ private slots:
         // the panel; the second one starts where the first one's width ends.
         vcl::TStatusBar bar(&parent, QStringLiteral("Bar"));
         bar.SetBounds(0, 40, 2 * (size.width() + 2), size.height() + 2);
-        bar.SetPanels({{size.width() + 2, QString()}, {size.width() + 2, QString()}});
+        bar.SetPanels({{size.width() + 2, ""}, {size.width() + 2, ""}});
         const QImage panels = bar.Widget()->grab().toImage();
         for (int left : {0, size.width() + 2}) {
             checkEdges(panels, QRect(QPoint(left, 2), size), colours.color(QPalette::Light),

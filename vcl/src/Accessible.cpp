@@ -58,7 +58,7 @@ Surface::Surface(QWidget* parent) : QWidget(parent) { InstallAccessibleFactory()
 
 QString StatusBarWidget::AccessibleText() const {
     QStringList texts;
-    for (const TStatusPanel& panel : panels) texts << panel.text;
+    for (const TStatusPanel& panel : panels) texts << QString::fromStdString(panel.text);
     return texts.join(QStringLiteral(", "));
 }
 

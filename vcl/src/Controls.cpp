@@ -16,7 +16,6 @@
 #include <QValidator>
 
 #include <algorithm>
-#include <charconv>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -33,6 +32,14 @@ TMouseButton ButtonOf(Qt::MouseButton button) {
     case Qt::MiddleButton: return TMouseButton::mbMiddle;
     default: return TMouseButton::mbLeft;
     }
+}
+
+// The button as the input rules see it: the extra buttons (back, forward)
+// are "another button", which keeps nothing and clicks nothing.
+TMouseButton RoutedButton(Qt::MouseButton button) {
+    return button == Qt::LeftButton ? TMouseButton::mbLeft
+           : button == Qt::RightButton ? TMouseButton::mbRight
+                                       : TMouseButton::mbMiddle;
 }
 
 TShiftState ShiftOf(const QMouseEvent* e) {
@@ -187,20 +194,6 @@ void DrawEdges(QPainter& p, const QRect& r, const QColor& topLeft, const QColor&
 
 }  // namespace
 
-void Guarded(const std::function<void()>& body) noexcept {
-    std::string message;
-    try {
-        body();
-        return;
-    } catch (const std::exception& e) {
-        // engine::Exception is a std::exception; others are shown the same way.
-        message = e.what();
-    } catch (...) {
-        message = "Unknown error";
-    }
-    if (Application) Application->ShowException(message);
-}
-
 // ------------------------------------------------------------------ TControl
 
 TControl::TControl(QWidget* widget, const QString& name, bool windowed) : widget_(widget), windowed_(windowed) {
@@ -293,7 +286,7 @@ void TControl::ApplyCursor() {
     }
 }
 
-void TControl::SetFontColor(QRgb color) {
+void TControl::SetFontColor(TColor color) {
     QPalette p = widget_->palette();
     p.setColor(QPalette::WindowText, QColor(color));
     p.setColor(QPalette::Text, QColor(color));
@@ -312,7 +305,7 @@ void TControl::Fire(const TNotifyEvent& handler) {
 }
 
 void TControl::MousePressed(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton && DragMode == TDragMode::dmAutomatic) {
+    if (StartsDrag(RoutedButton(e->button()), DragMode)) {
         // The drag starts at once; its first position is the control itself.
         delete activeDrag;
         activeDrag = new DragTracker(this);
@@ -327,14 +320,11 @@ void TControl::MousePressed(QMouseEvent* e) {
 
 void TControl::MouseReleased(QMouseEvent* e) {
     const QPoint global = e->globalPosition().toPoint();
-    // Only the left button keeps the mouse on the pressed control; any other
-    // button's release goes to whatever control is under the pointer now.
-    TControl* target = e->button() == Qt::LeftButton ? this : ControlAt(widget_, global);
+    const TMouseButton button = RoutedButton(e->button());
+    TControl* target = KeepsMouse(button) ? this : ControlAt(widget_, global);
     if (!target) return;
     const QPoint p = target->Widget()->mapFromGlobal(global);
-    if (target == this && e->button() == Qt::LeftButton && !windowed_ && OnClick && widget_->rect().contains(p)) {
-        Fire(OnClick);
-    }
+    if (ReleaseClicks(button, windowed_, target == this, widget_->rect().contains(p))) Fire(OnClick);
     if (target->OnMouseUp) {
         Guarded([&] { target->OnMouseUp(target, ButtonOf(e->button()), ShiftOf(e), p.x(), p.y()); });
     }
@@ -342,8 +332,8 @@ void TControl::MouseReleased(QMouseEvent* e) {
 
 void TControl::MouseMoved(QMouseEvent* e) {
     const QPoint global = e->globalPosition().toPoint();
-    const bool otherButtonOnly = (e->buttons() & ~Qt::LeftButton) && !(e->buttons() & Qt::LeftButton);
-    TControl* target = otherButtonOnly ? ControlAt(widget_, global) : this;
+    const bool underPointer = MoveGoesUnderPointer(e->buttons() & Qt::LeftButton, e->buttons() & ~Qt::LeftButton);
+    TControl* target = underPointer ? ControlAt(widget_, global) : this;
     if (!target || !target->OnMouseMove) return;
     const QPoint p = target->Widget()->mapFromGlobal(global);
     Guarded([&] { target->OnMouseMove(target, ShiftOf(e), p.x(), p.y()); });
@@ -748,16 +738,6 @@ bool detail::UpDownWidget::eventFilter(QObject* watched, QEvent* e) {
 
 namespace {
 
-// Reads the number shown in an up-down's edit; nothing for another text.
-std::optional<long long> WholeNumber(const std::string& text) {
-    long long value = 0;
-    const char* first = text.data();
-    const char* last = first + text.size();
-    auto [ptr, ec] = std::from_chars(first, last, value);
-    if (ec != std::errc() || ptr != last || text.empty()) return std::nullopt;
-    return value;
-}
-
 class ArrowKeys : public QObject {
 public:
     ArrowKeys(TUpDown* upDown, QObject* parent) : QObject(parent), upDown_(upDown) {}
@@ -792,10 +772,10 @@ TUpDown::TUpDown(QWidget* parent, const QString& name)
 void TUpDown::SetRange(int min, int max) {
     min_ = min;
     max_ = max;
-    position_ = std::clamp(position_, min_, max_);
+    position_ = ClampedPosition(position_, min_, max_);
 }
 
-void TUpDown::SetPosition(int position) { position_ = std::clamp(position, min_, max_); }
+void TUpDown::SetPosition(int position) { position_ = ClampedPosition(position, min_, max_); }
 
 void TUpDown::SetAssociate(TEdit* edit) {
     associate_ = edit;
@@ -804,12 +784,9 @@ void TUpDown::SetAssociate(TEdit* edit) {
 
 void TUpDown::Step(int delta) {
     if (!associate_) return;
-    long long current = position_;
-    if (auto shown = WholeNumber(associate_->Text())) current = *shown;
-    const long long next = std::clamp<long long>(current + delta, min_, max_);
-    // At a limit the arrow does nothing; it never wraps around.
-    if (next == current) return;
-    position_ = static_cast<int>(next);
+    const std::optional<int> next = SteppedPosition(associate_->Text(), position_, min_, max_, delta);
+    if (!next) return;
+    position_ = *next;
     Guarded([&] { associate_->SetText(std::to_string(position_)); });
 }
 
@@ -840,7 +817,7 @@ void detail::StatusBarWidget::paintEvent(QPaintEvent*) {
         const QRect r(x, 2, panel.width - 2, height() - 2);
         DrawEdges(p, r, palette().color(QPalette::Light), palette().color(QPalette::Dark));
         p.setPen(palette().color(QPalette::WindowText));
-        p.drawText(r, Qt::AlignCenter, panel.text);
+        p.drawText(r, Qt::AlignCenter, QString::fromStdString(panel.text));
         x += panel.width;
     }
 }

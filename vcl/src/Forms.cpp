@@ -375,11 +375,15 @@ TApplication::TApplication(int& argc, char** argv) {
     }
     QApplication::setApplicationName(QString::fromLatin1(kProgramName));
     Application = this;
+    SetErrorDisplay([this](const std::string& message) { ShowException(message); });
 }
 
 TApplication::~TApplication() {
     forms_.clear();
-    if (Application == this) Application = nullptr;
+    if (Application == this) {
+        Application = nullptr;
+        SetErrorDisplay(nullptr);
+    }
 }
 
 void TApplication::Initialize() {

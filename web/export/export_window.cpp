@@ -293,7 +293,7 @@ QJsonArray Design(const TForm1& form) {
         if (auto* s = dynamic_cast<const TStatusBar*>(c)) {
             QJsonArray panels;
             for (const TStatusPanel& p : s->Panels())
-                panels.append(QJsonObject{{QStringLiteral("width"), p.width}, {QStringLiteral("text"), p.text}});
+                panels.append(QJsonObject{{QStringLiteral("width"), p.width}, {QStringLiteral("text"), QString::fromStdString(p.text)}});
             o[QStringLiteral("panels")] = panels;
         }
         list.append(o);

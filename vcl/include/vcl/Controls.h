@@ -9,6 +9,7 @@
 // escaping error to the application's error display.
 #pragma once
 
+#include <vcl/Core.h>
 #include <velorata/engine.h>
 
 #include <QPixmap>
@@ -24,37 +25,6 @@
 class QMouseEvent;
 
 namespace vcl {
-
-class TComponent {
-public:
-    virtual ~TComponent() = default;
-};
-using TObject = TComponent;
-
-// Cursor kinds, by the platform's numbers: readable back as the number.
-enum TCursor : int { crDefault = 0, crArrow = -2, crHelp = -20 };
-
-enum class TMouseButton { mbLeft, mbRight, mbMiddle };
-
-// Shift state bits, as a plain set.
-using TShiftState = unsigned;
-inline constexpr TShiftState ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32;
-
-enum class TAlign { alNone, alBottom, alClient };
-enum class TDragMode { dmManual, dmAutomatic };
-
-using TNotifyEvent = std::function<void(TObject* sender)>;
-using TMouseEvent = std::function<void(TObject* sender, TMouseButton, TShiftState, int x, int y)>;
-using TMouseMoveEvent = std::function<void(TObject* sender, TShiftState, int x, int y)>;
-using TDragOverEvent = std::function<void(TObject* sender, TObject* source, int x, int y, bool& accept)>;
-using TDragDropEvent = std::function<void(TObject* sender, TObject* source, int x, int y)>;
-
-// Runs one handler; an error escaping it (engine::Exception or any other
-// std::exception) is shown by the error display and the program carries on.
-void Guarded(const std::function<void()>& body) noexcept;
-
-// Colours of the form platform, as RGB.
-inline constexpr QRgb clNavy = 0x000080, clRed = 0xFF0000, clBlue = 0x0000FF, clBlack = 0x000000;
 
 class TControl : public TComponent {
 public:
@@ -88,7 +58,7 @@ public:
     void SetCursor(int kind);
 
     // Font colour and style of a control whose font differs from its parent's.
-    void SetFontColor(QRgb color);
+    void SetFontColor(TColor color);
     void SetFontStyle(bool bold, bool underline);
 
     TAlign Align = TAlign::alNone;
@@ -307,11 +277,6 @@ public:
 private:
     TEdit* associate_ = nullptr;
     int min_ = 0, max_ = 100, position_ = 0;
-};
-
-struct TStatusPanel {
-    int width;
-    QString text;
 };
 
 class TStatusBar : public TControl {

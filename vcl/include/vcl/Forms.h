@@ -20,8 +20,6 @@ namespace vcl {
 
 class FormWindow;
 
-enum TBorderStyle { bsSingle, bsToolWindow };
-
 // The base of every form: a top-level window owning its controls. Derived
 // forms build their controls in the constructor and then call Created(),
 // which runs the create handler inside the guard.
