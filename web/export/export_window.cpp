@@ -8,14 +8,13 @@
 // against the window itself.
 //   velorata_export_window OUTDIR
 // writes OUTDIR/window.json (every control in both languages and both
-// layouts, the help notes, the Info dialog), OUTDIR/pictures/*.png at device
-// pixel ratios 1, 2 and 3 (the indicators of the check box and the radio
-// buttons and their focus frame's dots among them, painted by the window's
-// style), the icons an installed page shows (OUTDIR/pictures/app-*.png), and
-// OUTDIR/desktop/,
-// the window as Qt paints it at the screen's ratio, for comparing
-// screenshots: *.png whole, indicators/*.png the check box and a radio
-// button in each indicator state.
+// layouts, the help notes, the Info dialog, the keyboard order),
+// OUTDIR/pictures/*.png at device pixel ratios 1, 2 and 3 (the indicators of
+// the check box and the radio buttons and their focus frame's dots among
+// them, painted by the window's style), the icons an installed page shows
+// (OUTDIR/pictures/app-*.png), and OUTDIR/desktop/, the window as Qt paints
+// it at the screen's ratio, for comparing screenshots: *.png whole,
+// indicators/*.png the check box and a radio button in each indicator state.
 //   velorata_export_window --indicator-grabs DIR
 // writes only the latter into DIR: run with QT_SCALE_FACTOR=2, the window
 // as a screen of ratio 2 shows them.
@@ -289,6 +288,8 @@ QJsonArray Design(const TForm1& form) {
         if (auto* u = dynamic_cast<const TUpDown*>(c)) {
             o[QStringLiteral("min")] = u->Min();
             o[QStringLiteral("max")] = u->Max();
+            // The edit whose number it steps: the arrows are that edit's.
+            if (const TEdit* e = u->Associate()) o[QStringLiteral("associate")] = QString::fromStdString(e->Name());
         }
         if (auto* s = dynamic_cast<const TStatusBar*>(c)) {
             QJsonArray panels;
@@ -341,6 +342,24 @@ QJsonObject Info(const TForm1& main) {
     o[QStringLiteral("controls")] = places;
     (void)main;
     return o;
+}
+
+// The window's keyboard order: Qt's focus chain from the window round to
+// itself, by name, keeping the controls Tab stops at: those whose focus
+// policy takes Tab, hidden ones too (a help note once shown), and every radio
+// button of a group, which Qt gives Tab only while it is the checked one.
+// Widgets inside a control (a combo box's parts) are not controls.
+QJsonArray TabOrder(const TForm1& form) {
+    QJsonArray order;
+    QWidget* window = form.Widget();
+    for (QWidget* w = window->nextInFocusChain(); w != window; w = w->nextInFocusChain()) {
+        const TControl* c = TControl::FromWidget(w);
+        if (!c || c->Widget() != w) continue;
+        const auto* button = qobject_cast<const QAbstractButton*>(w);
+        const bool radio = button && button->isCheckable() && button->autoExclusive();
+        if (radio || (w->focusPolicy() & Qt::TabFocus)) order.append(w->objectName());
+    }
+    return order;
 }
 
 void Grab(const TForm1& form, const QString& path) { form.Widget()->grab().save(path); }
@@ -404,6 +423,7 @@ int main(int argc, char** argv) {
     root[QStringLiteral("controls")] = Design(form);
     root[QStringLiteral("states")] = states;
     root[QStringLiteral("notes")] = Notes();
+    root[QStringLiteral("tabOrder")] = TabOrder(form);
     root[QStringLiteral("info")] = Info(form);
 
     const struct {

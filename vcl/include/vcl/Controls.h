@@ -271,6 +271,7 @@ public:
     int Min() const { return min_; }
     int Max() const { return max_; }
     void SetAssociate(TEdit* edit);
+    TEdit* Associate() const { return associate_; }
     // One step (+1 up, -1 down), as a click on an arrow does.
     void Step(int delta);
 
