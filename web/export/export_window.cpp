@@ -308,11 +308,13 @@ QJsonArray Notes() {
         const QString name = QStringLiteral("Memo%1").arg(i);
         const HelpNote* n = FindHelpNote(name.toStdString());
         if (!n) continue;
+        QJsonArray lines;
+        for (const std::string& line : n->Lines()) lines.append(QString::fromStdString(line));
         notes.append(QJsonObject{
             {QStringLiteral("note"), name},
             {QStringLiteral("control"), QString::fromLatin1(n->control)},
             {QStringLiteral("language"), n->language},
-            {QStringLiteral("lines"), QJsonArray::fromStringList(n->Lines())},
+            {QStringLiteral("lines"), lines},
             {QStringLiteral("readOnly"), n->readOnly},
             {QStringLiteral("tabStop"), n->tabStop},
             {QStringLiteral("dragsItself"), n->dragsItself},
