@@ -7,8 +7,10 @@
 // EXPORTDIR holds window.json and pictures/, ENGINEDIR the WebAssembly engine
 // (velorata-engine.wasm and its loader velorata-engine.mjs), SITEDIR receives
 // the site. Every place, text and colour of the page comes from window.json:
-// the markup is the window at start (Italian, disk space off) and the module
-// carries what the language and the layout change. The work is in build/:
+// the markup is the window at start (Italian, disk space off); the module
+// draws the window's state as the engine, the window's own form code,
+// answers it, and carries only what that state cannot (the labels' measured
+// boxes, the names for assistive technology). The work is in build/:
 // window.mjs reads window.json, markup.mjs writes the HTML, stylesheet.mjs
 // the CSS, module-data.mjs what the module carries, manifest.mjs the app's
 // manifest, site.mjs the files.
