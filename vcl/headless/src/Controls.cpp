@@ -4,6 +4,8 @@
 
 #include <vcl/Forms.h>
 
+#include "Guard.h"
+
 #include "Mouse.h"
 
 #include <optional>
@@ -48,7 +50,7 @@ void TControl::SetFontStyle(bool bold, bool underline) {
 }
 
 void TControl::Fire(const TNotifyEvent& handler) {
-    if (handler) Guarded([&] { handler(this); });
+    if (handler) detail::Guard([&] { handler(this); });
 }
 
 // ------------------------------------------------------------------ graphic
@@ -171,7 +173,7 @@ void TUpDown::Step(int delta) {
     const std::optional<int> next = SteppedPosition(associate_->Text(), position_, min_, max_, delta);
     if (!next) return;
     position_ = *next;
-    Guarded([&] { associate_->SetText(std::to_string(position_)); });
+    detail::Guard([&] { associate_->SetText(std::to_string(position_)); });
 }
 
 // ------------------------------------------------------------------ TStatusBar

@@ -3,6 +3,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include <vcl/Forms.h>
+
+#include "Guard.h"
 #include <vcl/Input.h>
 
 #include <utility>
@@ -81,7 +83,7 @@ TControl* TForm::FindControl(const std::string& name) const {
 }
 
 void TForm::Created() {
-    if (OnCreate) Guarded([&] { OnCreate(this); });
+    if (OnCreate) detail::Guard([&] { OnCreate(this); });
 }
 
 // ------------------------------------------------------------------ TApplication

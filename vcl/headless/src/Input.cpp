@@ -7,10 +7,12 @@
 // forms' state as JSON.
 #include <vcl/Input.h>
 
+#include "Guard.h"
 #include "Mouse.h"
 
 #include <cstdio>
-#include <map>
+#include <utility>
+#include <vector>
 
 namespace vcl {
 
@@ -71,7 +73,7 @@ void DragOver(const std::string& underPointer) {
     TControl* target = m.dragTarget;
     if (!target || !target->OnDragOver) return;
     TControl* source = m.dragSource;
-    Guarded([&] {
+    detail::Guard([&] {
         bool accept = true;
         target->OnDragOver(target, source, 0, 0, accept);
         // The handler may have ended the drag (its source gone).
@@ -88,6 +90,10 @@ void EndDrag() {
 }  // namespace
 
 namespace detail {
+
+void GuardedThunk(void (*body)(void*), void* context) noexcept {
+    Guarded([body, context] { body(context); });
+}
 
 void Forget(const TControl* control) {
     MouseState& m = Mouse();
@@ -133,7 +139,7 @@ void Press(const std::string& name, TMouseButton button, TShiftState shift) {
     }
     if (target->OnMouseDown) {
         const TShiftState state = shift | m.held;
-        Guarded([&] { target->OnMouseDown(target, button, state, 0, 0); });
+        detail::Guard([&] { target->OnMouseDown(target, button, state, 0, 0); });
     }
 }
 
@@ -149,7 +155,7 @@ void Release(TMouseButton button, const std::string& underPointer) {
         DragOver(underPointer);
         if (TControl* target = Mouse().dragTarget; target && Mouse().accepted && target->OnDragDrop) {
             TControl* source = Mouse().dragSource;
-            Guarded([&] { target->OnDragDrop(target, source, 0, 0); });
+            detail::Guard([&] { target->OnDragDrop(target, source, 0, 0); });
         }
         EndDrag();
         return;
@@ -162,11 +168,11 @@ void Release(TMouseButton button, const std::string& underPointer) {
     // the desktop's widget takes the release before the control's handlers.
     if (button == TMouseButton::mbLeft && target == pressed && pressed->IsWindowed() && inside) pressed->Click();
     if (ReleaseClicks(button, pressed->IsWindowed(), target == pressed, inside) && pressed->OnClick) {
-        Guarded([&] { pressed->OnClick(pressed); });
+        detail::Guard([&] { pressed->OnClick(pressed); });
     }
     if (target->OnMouseUp) {
         const TShiftState state = m.held;
-        Guarded([&] { target->OnMouseUp(target, button, state, 0, 0); });
+        detail::Guard([&] { target->OnMouseUp(target, button, state, 0, 0); });
     }
 }
 
@@ -187,7 +193,7 @@ void Move(const std::string& underPointer, TShiftState held) {
     else if (MoveGoesUnderPointer(leftHeld, (held & ~ssLeft) != 0)) target = EnabledAt(underPointer);
     else target = m.pressed;
     if (!target || !target->OnMouseMove) return;
-    Guarded([&] { target->OnMouseMove(target, held, 0, 0); });
+    detail::Guard([&] { target->OnMouseMove(target, held, 0, 0); });
 }
 
 void Type(const std::string& name, const std::string& text) {
@@ -409,13 +415,19 @@ std::string FormJson(const TForm& form) {
 }
 
 std::string ControlsJson(const TForm& form, bool all) {
-    // What each form's controls were last written as, by form and control name.
-    static std::map<std::string, std::map<std::string, std::string>> written;
-    auto& last = written[form.Name()];
+    // What each form's controls were last written as, by form name and then
+    // in the form's order (a form never loses a control).
+    static std::vector<std::pair<std::string, std::vector<std::string>>> written;
+    auto known = written.begin();
+    while (known != written.end() && known->first != form.Name()) ++known;
+    if (known == written.end()) known = written.insert(known, {form.Name(), {}});
+    std::vector<std::string>& last = known->second;
+    last.resize(form.Controls().size());
     std::string out = "{";
-    for (const auto& c : form.Controls()) {
+    for (std::size_t i = 0; i < last.size(); ++i) {
+        const TControl* c = form.Controls()[i].get();
         std::string json = ControlJson(*c);
-        std::string& before = last[c->Name()];
+        std::string& before = last[i];
         if (!all && json == before) continue;
         if (out.size() > 1) out += ',';
         AppendJsonString(out, c->Name());
