@@ -324,10 +324,4 @@ TEST_F(HeadlessApplication, ChangedControlsOnlyAfterTheWholeState) {
     EXPECT_EQ(input::ControlsJson(*form, false), "{}");
 }
 
-TEST(HeadlessJson, StringsEscapeQuotesBackslashesAndControlBytes) {
-    std::string out;
-    input::AppendJsonString(out, "a\"b\\c\nd\x01\x7f" "\xc3\xa8");
-    EXPECT_EQ(out, "\"a\\\"b\\\\c\\u000ad\\u0001\\u007f\xc3\xa8\"");
-}
-
 }  // namespace

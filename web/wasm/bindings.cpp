@@ -75,7 +75,7 @@
 //    TMemo: "lines", "readOnly", "tabStop", "wordWrap", "verticalScrollBar";
 //    TButton: "caption", "modalResult"; TUpDown: "min", "max", "position",
 //    "associate"; TStatusBar: "panels":[{"width":N,"text":…},…]}
-// Texts are UTF-8; JSON strings escape '"', '\\' and control bytes.
+// Texts are UTF-8; JSON strings are engine::appendJsonString's.
 
 #include "PageMarkers.h"
 #include "Unit1.h"
@@ -85,6 +85,7 @@
 #include <vcl/Input.h>
 
 #include <velorata/engine.h>
+#include <velorata/json.h>
 
 #include <exception>
 #include <memory>
@@ -103,7 +104,7 @@ void AppendOptional(std::string& out, const char* key, const std::optional<std::
     out += key;
     if (!text) out += "null";
     else if (raw) out += *text;
-    else vcl::input::AppendJsonString(out, *text);
+    else engine::appendJsonString(out, *text);
 }
 
 const char* Answer(bool all) {

@@ -7,6 +7,8 @@
 // forms' state as JSON.
 #include <vcl/Input.h>
 
+#include <velorata/json.h>
+
 #include "Guard.h"
 #include "Mouse.h"
 
@@ -229,24 +231,6 @@ void Arrow(const std::string& upDownName, int delta) {
 
 // ------------------------------------------------------------------ JSON
 
-void AppendJsonString(std::string& out, std::string_view text) {
-    out += '"';
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (byte < 0x20 || byte == 0x7F) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-            out += escaped;
-        } else {
-            out += c;
-        }
-    }
-    out += '"';
-}
-
 namespace {
 
 // One JSON object, member by member.
@@ -255,13 +239,13 @@ public:
     Object() { out_ = "{"; }
     Object& Key(const char* key) {
         if (out_.size() > 1) out_ += ',';
-        AppendJsonString(out_, key);
+        engine::appendJsonString(out_, key);
         out_ += ':';
         return *this;
     }
     Object& String(const char* key, std::string_view value) {
         Key(key);
-        AppendJsonString(out_, value);
+        engine::appendJsonString(out_, value);
         return *this;
     }
     Object& Number(const char* key, long long value) {
@@ -284,7 +268,7 @@ public:
         out_ += '[';
         for (std::size_t i = 0; i < values.size(); ++i) {
             if (i > 0) out_ += ',';
-            AppendJsonString(out_, values[i]);
+            engine::appendJsonString(out_, values[i]);
         }
         out_ += ']';
         return *this;
@@ -401,7 +385,7 @@ std::string FormJson(const TForm& form) {
     std::string order = "[";
     for (const TControl* c : form.TabOrder()) {
         if (order.size() > 1) order += ',';
-        AppendJsonString(order, c->Name());
+        engine::appendJsonString(order, c->Name());
     }
     order += ']';
     return Object()
@@ -430,7 +414,7 @@ std::string ControlsJson(const TForm& form, bool all) {
         std::string& before = last[i];
         if (!all && json == before) continue;
         if (out.size() > 1) out += ',';
-        AppendJsonString(out, c->Name());
+        engine::appendJsonString(out, c->Name());
         out += ':';
         out += json;
         before = std::move(json);

@@ -42,11 +42,7 @@ void Arrow(const std::string& upDownName, int delta);
 // Ends any press and drag, as when the page starts afresh.
 void Reset();
 
-// Appends text as a JSON string (quoted, '"', '\\' and control bytes
-// escaped). The kit's and the page bindings' one string writer.
-void AppendJsonString(std::string& out, std::string_view text);
-
-// A control's state as a JSON object.
+// A control's state as a JSON object (strings by engine::appendJsonString).
 std::string ControlJson(const TControl& control);
 // A form's state: {"name":…,"caption":…,"clientWidth":N,"clientHeight":N,
 // "closed":B,"tabOrder":[names]}.
