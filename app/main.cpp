@@ -7,6 +7,7 @@
 #include "Unit2.h"
 
 #include <vcl/Forms.h>
+#include <velorata/version.h>
 
 #include <QGuiApplication>
 
@@ -26,7 +27,7 @@ int main(int, char** argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Velorata"));
     try {
         application.Initialize();
-        application.SetTitle("Velorata  v1.1");
+        application.SetTitle(velorata::kWindowTitle);
         application.CreateForm(velorata::Form1);
         application.CreateForm(velorata::Form2);
         application.Run();

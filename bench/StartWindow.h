@@ -10,6 +10,7 @@
 #include "Unit2.h"
 
 #include <vcl/Forms.h>
+#include <velorata/version.h>
 
 #include <QTest>
 
@@ -18,7 +19,7 @@
 // The exposed main window, or null (with a message naming the tool).
 inline QWidget* StartMainWindow(vcl::TApplication& application, const char* tool) {
     application.Initialize();
-    application.SetTitle("Velorata  v1.1");
+    application.SetTitle(velorata::kWindowTitle);
     application.CreateForm(velorata::Form1);
     application.CreateForm(velorata::Form2);
     velorata::Form1->Show();

@@ -14,6 +14,7 @@
 #include "Encoder.h"
 #include "Film.h"
 #include "Report.h"
+#include "velorata/json.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -37,6 +38,7 @@ namespace {
 namespace fit = engine::fit;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using engine::jsonString;
 
 enum Status { kFits = 0, kNothingFits = 1, kCannot = 2 };
 
@@ -48,10 +50,6 @@ constexpr double kAim = 0.99;
 constexpr double kDefaultFillPercent = 97;
 
 void write(std::FILE* stream, std::string_view text) { std::fwrite(text.data(), 1, text.size(), stream); }
-
-std::string say(Language language, std::string_view english, std::string_view italian) {
-    return std::string(language == Language::Italian ? italian : english);
-}
 
 std::string kbitsText(double kbits) { return std::to_string(static_cast<long long>(std::max(1.0, std::floor(kbits)))); }
 
@@ -209,17 +207,13 @@ int fitFilm(Language language, const Options& options) {
     };
 
     if (sameFile(filmPath, out))
-        return fail(kCannot, shownName(out) + say(language, " is the film itself: give another name to write",
-                                                   " è il film stesso: indica un altro nome da scrivere"));
+        return fail(kCannot, say(language, Text::IsTheFilm, {shownName(out)}));
     struct stat existing {};
     if (!options.force && ::lstat(out.c_str(), &existing) == 0)
-        return fail(kCannot, shownName(out) + say(language, " exists: give --force to replace it",
-                                                   " esiste: indica --force per sostituirlo"));
+        return fail(kCannot, say(language, Text::OutputExists, {shownName(out)}));
     const std::optional<std::string> ffmpeg = findOnPath("ffmpeg");
     if (!ffmpeg)
-        return fail(kCannot, say(language, "ffmpeg is not on PATH: 'fit' runs FFmpeg's ffmpeg (Debian's package ffmpeg)",
-                                 "ffmpeg non è nel PATH: 'fit' usa il programma ffmpeg di FFmpeg (il pacchetto "
-                                 "Debian ffmpeg)"));
+        return fail(kCannot, say(language, Text::NoFfmpeg));
     catchInterruptions();
 
     auto read = readFilm(filmPath, Counting::Always);
@@ -290,9 +284,7 @@ int fitFilm(Language language, const Options& options) {
     for (const Track& t : tracks) audioKbits += t.kbits;
     double videoKbits = budgetKbits - audioKbits;
     if (!(videoKbits >= 1))
-        return fail(kNothingFits, say(language, "the audio and the container alone take the whole limit: no video rate fits",
-                                      "l'audio e il contenitore da soli occupano tutto il limite: nessun bit rate "
-                                      "video ci sta"));
+        return fail(kNothingFits, say(language, Text::AudioTakesAll));
     // Never more than the film's own video rate: that would only grow it.
     const bool capped = sourceVideoKbits > 0 && videoKbits > sourceVideoKbits;
     if (capped) videoKbits = sourceVideoKbits;
@@ -306,9 +298,7 @@ int fitFilm(Language language, const Options& options) {
 
     Scratch scratch(out);
     if (!scratch.made())
-        return fail(kCannot, say(language, "cannot make a scratch folder beside ", "impossibile creare una cartella di "
-                                                                                     "lavoro accanto a ") +
-                                 shownName(out) + " (" + scratch.error() + ")");
+        return fail(kCannot, say(language, Text::NoScratchFolder, {shownName(out), scratch.error()}));
     const std::string logFile = scratch / "ffmpeg.log";
     const std::string extension = "." + std::string(fit::containerName(container));
     // An absolute name: ffmpeg runs in the scratch folder, and a name that
@@ -327,11 +317,11 @@ int fitFilm(Language language, const Options& options) {
         return e;
     };
     const auto failed = [&](const Encoded& e) {
-        std::string message = say(language, "ffmpeg failed", "ffmpeg non è riuscito");
+        std::string message = say(language, Text::FfmpegFailed);
         if (!e.started) message += " (" + *ffmpeg + ": " + e.error + ")";
-        else if (e.status >= 0) message += say(language, " with status ", " con stato ") + std::to_string(e.status);
-        else message += say(language, ", ended by a signal", ", terminato da un segnale");
-        if (!e.lastLines.empty()) message += say(language, "; its last lines:\n", "; le sue ultime righe:\n") + e.lastLines;
+        else if (e.status >= 0) message += say(language, Text::WithStatus, {std::to_string(e.status)});
+        else message += say(language, Text::EndedBySignal);
+        if (!e.lastLines.empty()) message += say(language, Text::LastLines, {e.lastLines});
         while (!message.empty() && message.back() == '\n') message.pop_back();
         return fail(kCannot, message);
     };
@@ -370,7 +360,7 @@ int fitFilm(Language language, const Options& options) {
         for (const Track& t : tracks) tail.insert(tail.end(), {"-map", "0:a:" + std::to_string(t.ordinal)});
         if (tracks.empty()) tail.push_back("-an");
         tail.insert(tail.end(), {"-c", "copy", "-f", muxer, "./" + name});
-        const Encoded e = run(tail, say(language, "copy", "copia"), 1);
+        const Encoded e = run(tail, say(language, Text::StageCopy), 1);
         if (interruption()) return interrupted();
         if (e.status != 0) return failed(e);
         const std::optional<Measured> m = measure(scratch / name);
@@ -397,7 +387,7 @@ int fitFilm(Language language, const Options& options) {
         const auto v1 = videoArguments(codec, 1);
         pass1.insert(pass1.end(), v1.begin(), v1.end());
         pass1.insert(pass1.end(), {"-b:v", kbitsText(rate) + "k", "-an", "-f", muxer, "/dev/null"});
-        const Encoded first = run(pass1, say(language, "pass 1", "passo 1"), 1);
+        const Encoded first = run(pass1, say(language, Text::StagePass1), 1);
         if (interruption()) return interrupted();
         if (first.status != 0) return failed(first);
 
@@ -412,15 +402,14 @@ int fitFilm(Language language, const Options& options) {
             pass2.insert(pass2.end(), {"-b:v", kbitsText(rate) + "k"});
             pass2.insert(pass2.end(), audioArgs.begin(), audioArgs.end());
             pass2.insert(pass2.end(), {"-f", muxer, "./" + name});
-            const Encoded e = run(pass2, say(language, "pass 2", "passo 2"), pass2Runs);
+            const Encoded e = run(pass2, say(language, Text::StagePass2), pass2Runs);
             if (interruption()) return interrupted();
             // A run again that the encoder refuses (MPEG-4 at a rate too low)
             // leaves the file that fitted.
             if (e.status != 0 && best) break;
             if (e.status != 0) return failed(e);
             const std::optional<Measured> m = measure(scratch / name);
-            if (!m) return fail(kCannot, say(language, "ffmpeg wrote a file that cannot be read back",
-                                             "ffmpeg ha scritto un file illeggibile"));
+            if (!m) return fail(kCannot, say(language, Text::NotReadBack));
             const bool fits = m->fileBytes <= target;
             runsJson += std::string(runsJson.empty() ? "" : ", ") + "{\"kbits\": " + kbitsText(rate) +
                         ", \"bytes\": " + fixed(m->fileBytes, 0) + "}";
@@ -454,11 +443,7 @@ int fitFilm(Language language, const Options& options) {
         std::snprintf(over, sizeof over, "%.0f", smallestOver - target);
         char percent[32];
         std::snprintf(percent, sizeof percent, "%.2f", 100 * (smallestOver - target) / target);
-        return fail(kNothingFits,
-                    say(language, "nothing fitted after ", "niente ci sta dopo ") + std::to_string(pass2Runs) +
-                        say(language, " runs of pass 2: the smallest file was ", " passi 2: il file più piccolo superava il limite di ") +
-                        over + say(language, " bytes (", " byte (") + percent +
-                        say(language, " %) over the limit; nothing was written", " %); non è stato scritto nulla"));
+        return fail(kNothingFits, say(language, Text::NothingFitted, {std::to_string(pass2Runs), over, percent}));
     }
 
     // OUT appears by one rename, in the same file system, and only now; an
@@ -479,13 +464,11 @@ int fitFilm(Language language, const Options& options) {
     const int placeError = errno;
     holdInterruptions(false);
     if (placed != 0)
-        return fail(kCannot, say(language, "cannot write ", "impossibile scrivere ") + shownName(out) + " (" +
-                                 std::strerror(placeError) + ")");
+        return fail(kCannot, say(language, Text::CannotWrite, {shownName(out), std::strerror(placeError)}));
 
     // The report.
     const double took = std::chrono::duration<double>(Clock::now() - start).count();
     const double bpp = fit::bitsPerPixel(bestKbits, frame.width, frame.height, fps).value_or(0);
-    const bool it = language == Language::Italian;
     if (options.json) {
         std::string json = "{\"event\": \"result\", \"output\": " + jsonString(out) +
                            ", \"bytes\": " + fixed(bestBytes, 0) + ", \"target_bytes\": " + fixed(target, 0) +
@@ -511,41 +494,31 @@ int fitFilm(Language language, const Options& options) {
         write(stdout, json);
         return kFits;
     }
-    std::string text = shownName(out) + ": " + fixed(bestBytes, 0) + (it ? " byte, " : " bytes, ") +
-                       fixed(100 * bestBytes / target, 2) + (it ? " % del limite di " : " % of the limit of ") +
-                       fixed(target, 0) + "\n";
+    std::string text = say(language, Text::FitBytes,
+                           {shownName(out), fixed(bestBytes, 0), fixed(100 * bestBytes / target, 2), fixed(target, 0)});
     if (copied) {
-        text += it ? "copiato: il film ci sta già, i suoi flussi sono copiati senza codificarli\n"
-                   : "copied: the film already fits; its streams are copied, not encoded\n";
+        text += textOf(language, Text::FitCopied);
     } else {
-        text += "video: " + std::string(codecName(codec)) + ", " + kbitsText(bestKbits) +
-                (it ? " kbit/s da 1000 bit, " : " kbit/s of 1000 bits, ") + std::to_string(frame.width) + "x" +
-                std::to_string(frame.height) + ", " + fixed(fps, 3) + " fps, " + fixed(bpp, 3) +
-                (it ? " bit per pixel\n" : " bits per pixel\n");
+        text += say(language, Text::FitVideo,
+                    {codecName(codec), kbitsText(bestKbits),
+                     std::to_string(frame.width) + "x" + std::to_string(frame.height), fixed(fps, 3), fixed(bpp, 3)});
         if (frame.scaled && !options.width)
-            text += (it ? "fotogramma ridotto da " : "frame scaled down from ") + std::to_string(sourceWidth) + "x" +
-                    std::to_string(sourceHeight) +
-                    (it ? ": sotto " : ": under ") + fixed(floor, 3) +
-                    (it ? " bit per pixel l'immagine si disfa in blocchi\n" : " bits per pixel the picture breaks into blocks\n");
-        if (capped)
-            text += it ? "il bit rate video è quello del film: di più lo farebbe solo crescere\n"
-                       : "the video rate is the film's own: more would only make it bigger\n";
+            text += say(language, Text::FitScaled,
+                        {std::to_string(sourceWidth) + "x" + std::to_string(sourceHeight), fixed(floor, 3)});
+        if (capped) text += textOf(language, Text::FitCapped);
     }
     for (std::size_t i = 0; i < tracks.size(); ++i) {
         const Track& t = tracks[i];
         text += "audio " + std::to_string(i + 1) + ": " + (t.copied ? t.codec : audioEncoderName(audioCodec)) + ", " +
-                fixed(t.kbits, t.copied ? 1 : 0) + " kbit/s" + (t.mono ? (it ? ", mono" : ", mono") : "") +
-                (t.copied ? (it ? ", copiato" : ", copied") : (it ? ", codificato" : ", encoded"));
-        if (t.lowered)
-            text += it ? " (abbassato: a " + fixed(t.filmKbits, 0) + " kbit/s prenderebbe più di un terzo del limite)"
-                       : " (lowered: at " + fixed(t.filmKbits, 0) + " kbit/s it would take over a third of the limit)";
+                fixed(t.kbits, t.copied ? 1 : 0) + " kbit/s" + (t.mono ? ", mono" : "") +  // the same in both languages
+                std::string(textOf(language, t.copied ? Text::FitAudioCopied : Text::FitAudioEncoded));
+        if (t.lowered) text += say(language, Text::FitAudioLowered, {fixed(t.filmKbits, 0)});
         text += "\n";
     }
-    if (tracks.empty()) text += it ? "audio: nessuno\n" : "audio: none\n";
+    if (tracks.empty()) text += textOf(language, Text::FitNoAudio);
     if (!copied)
-        text += (it ? "passi: passo 1 una volta, passo 2 " : "passes: pass 1 once, pass 2 ") + std::to_string(pass2Runs) +
-                (it ? (pass2Runs == 1 ? " volta\n" : " volte\n") : (pass2Runs == 1 ? " time\n" : " times\n"));
-    text += (it ? "tempo: " : "time: ") + fixed(took, 1) + " s\n";
+        text += say(language, pass2Runs == 1 ? Text::FitPassesOnce : Text::FitPasses, {std::to_string(pass2Runs)});
+    text += say(language, Text::FitTime, {fixed(took, 1)});
     write(stdout, text);
     return kFits;
 }

@@ -4,18 +4,16 @@
 
 #include "Messages.h"
 
+#include "velorata/version.h"
+
 #include <cstdio>
 #include <cstdlib>
-
-#ifndef VELORATA_VERSION
-#error "VELORATA_VERSION must name the project's version"
-#endif
 
 namespace velorata_calc {
 
 namespace {
 
-constexpr std::string_view kEnglishHelp = R"(Usage: velorata-calc fit FILM (--size SIZE | --disc D) --output OUT [--codec C] [--audio KBITS]...
+constexpr std::string_view kEnglishHelpBefore = R"(Usage: velorata-calc fit FILM (--size SIZE | --disc D) --output OUT [--codec C] [--audio KBITS]...
                          [--margin PCT] [--fill PCT] [--frame WxH] [--fps R] [--force] [--json]
        velorata-calc [bitrate] [--length L] [--disc D | --size SIZE] [--audio KBITS]...
                      [--film FILE] [--container C | --output NAME] [--margin PCT]
@@ -34,37 +32,9 @@ taken its share; the second prints the size in MB of a file whose video has
 the given data rate, audio included. 'check' says whether a finished file fits
 under a limit (exit 0) or not (exit 1), and the rate for one more pass.
 
-  --length L      the film's length: minutes (90, 92.5) or H:MM:SS (1:32:30);
-                  90 if not given, or the film's
-  --disc D        a disc set of the window: 650, 700, 1300 or 1400 MB; or
-                  dvd, dvd-dl, bd, bd-dl (4707319808, 8543666176, 25025314816,
-                  50050629632 bytes); 650 if not given
-  --size SIZE     any other target: 4.7GB or 700MB (10^9 or 10^6 bytes),
-                  2GiB or 700MiB (2^30 or 2^20 bytes), or a number alone in
-                  the window's MB, which are MiB
-  --audio KBITS   the audio rate in kbit/s, 0 for no audio; once for each
-                  track; 320 if not given, or the film's tracks as they are
-  --rate KBITS    the video data rate in kbit/s (size); the rate the file was
-                  encoded at, in kilobits of 1000 bits (check)
-  --film FILE     read the length, audio tracks, frame size and rate of FILE;
-                  what the command line gives wins
-  --container C   mp4, mkv, webm or avi: its overhead comes off the target
-  --output NAME   the file to write; its extension names the container
-  --margin PCT    per cent of the target kept free for the encoder's miss;
-                  2 for mp4 and mkv, 3 for webm and avi, 0 without a container
-  --frame WxH     the frame size, for bits per pixel (1280x720)
-  --fps R         the frame rate (25, 29.97, 30000/1001)
-  --ffmpeg        print the two-pass FFmpeg commands, quoted for sh
-  --codec C       x264, x265, vp9, av1 or mpeg4 (with --ffmpeg); by default
-                  x264, or vp9 in webm and mpeg4 in avi
-  --fill PCT      (fit) pass 2 runs again under this fill of the limit; 97
-  --force         (fit) replace an existing OUT
-  --si            the bit rate in kilobits of 1000 bits, as encoders take it,
-                  rounded down so that the file still fits
-  --json          every input and result with its unit, and what was read
-  --help          this text
-  --version       the version
-
+)";
+// ... the options, from the table of options, then:
+constexpr std::string_view kEnglishHelpAfter = R"(
 Units are the window's: 1 kbit = 1024 bits, 1 MB = 2^20 bytes = 8192 kbit.
 Numbers are read and written with a full stop.
 Exit status: 0 a result, or the file fits; 1 the window shows "Errore" or an
@@ -75,7 +45,7 @@ interrupted (SIGINT, SIGTERM) and left nothing.
 See velorata-calc(1).
 )";
 
-constexpr std::string_view kItalianHelp = R"(Uso: velorata-calc fit FILM (--size SIZE | --disc D) --output OUT [--codec C] [--audio KBITS]...
+constexpr std::string_view kItalianHelpBefore = R"(Uso: velorata-calc fit FILM (--size SIZE | --disc D) --output OUT [--codec C] [--audio KBITS]...
                        [--margin PCT] [--fill PCT] [--frame LxA] [--fps R] [--force] [--json]
      velorata-calc [bitrate] [--length L] [--disc D | --size SIZE] [--audio KBITS]...
                    [--film FILE] [--container C | --output NOME] [--margin PCT]
@@ -94,41 +64,9 @@ dell'audio; la seconda stampa la dimensione in MB di un file il cui video ha
 la velocità data, audio compreso. 'check' dice se un file finito sta sotto un
 limite (uscita 0) o no (uscita 1), e la velocità per un altro passo.
 
-  --length L      la durata del film: minuti (90, 92.5) oppure H:MM:SS
-                  (1:32:30); 90 se non indicata, oppure quella del film
-  --disc D        un set di dischi della finestra: 650, 700, 1300 o 1400 MB;
-                  oppure dvd, dvd-dl, bd, bd-dl (4707319808, 8543666176,
-                  25025314816, 50050629632 byte); 650 se non indicato
-  --size SIZE     qualsiasi altra destinazione: 4.7GB o 700MB (10^9 o 10^6
-                  byte), 2GiB o 700MiB (2^30 o 2^20 byte), oppure un numero
-                  solo in MB della finestra, che sono MiB
-  --audio KBITS   la velocità audio in kbit/s, 0 senza audio; una volta per
-                  traccia; 320 se non indicata, oppure le tracce del film
-                  così come sono
-  --rate KBITS    la velocità video in kbit/s (size); la velocità con cui il
-                  file è stato codificato, in kilobit da 1000 bit (check)
-  --film FILE     legge durata, tracce audio, dimensione e frequenza dei
-                  fotogrammi di FILE; vale ciò che indica la riga di comando
-  --container C   mp4, mkv, webm o avi: il suo sovraccarico si toglie dalla
-                  destinazione
-  --output NOME   il file da scrivere; la sua estensione indica il contenitore
-  --margin PCT    percentuale della destinazione lasciata libera per lo
-                  scarto dell'encoder; 2 per mp4 e mkv, 3 per webm e avi, 0
-                  senza contenitore
-  --frame LxA     la dimensione del fotogramma, per i bit per pixel (1280x720)
-  --fps R         la frequenza dei fotogrammi (25, 29.97, 30000/1001)
-  --ffmpeg        stampa i comandi FFmpeg a due passi, quotati per sh
-  --codec C       x264, x265, vp9, av1 o mpeg4 (con --ffmpeg); per difetto
-                  x264, oppure vp9 in webm e mpeg4 in avi
-  --fill PCT      (fit) il passo 2 si ripete sotto questo riempimento del
-                  limite; 97
-  --force         (fit) sostituisce un OUT esistente
-  --si            il bit rate in kilobit da 1000 bit, come lo vogliono gli
-                  encoder, arrotondato per difetto perché il file ci stia
-  --json          ogni dato e risultato con la sua unità, e ciò che è stato letto
-  --help          questo testo
-  --version       la versione
-
+)";
+// ... the options, from the table of options, then:
+constexpr std::string_view kItalianHelpAfter = R"(
 Le unità sono quelle della finestra: 1 kbit = 1024 bit, 1 MB = 2^20 byte =
 8192 kbit. I numeri si leggono e si scrivono con il punto.
 Stato di uscita: 0 un risultato, o il file ci sta; 1 la finestra mostra
@@ -230,35 +168,46 @@ Language languageFromEnvironment() {
     return Language::English;
 }
 
-std::string_view helpText(Language language) { return language == Language::Italian ? kItalianHelp : kEnglishHelp; }
+std::string helpText(Language language) {
+    const bool italian = language == Language::Italian;
+    std::string text(italian ? kItalianHelpBefore : kEnglishHelpBefore);
+    // "  --name VALUE" in 16 columns, then the help's lines, each further one
+    // under the first.
+    constexpr std::size_t kHelpColumn = 18;
+    for (const OptionSpec& spec : optionTable()) {
+        const std::string_view value = italian ? spec.italianValue : spec.englishValue;
+        std::string head = "  " + std::string(spec.name) + (value.empty() ? "" : " " + std::string(value));
+        head.resize(kHelpColumn, ' ');
+        std::string_view lines = italian ? spec.italianHelp : spec.englishHelp;
+        text += head;
+        for (std::size_t end = lines.find('\n'); end != std::string_view::npos; end = lines.find('\n')) {
+            text += std::string(lines.substr(0, end + 1)) + std::string(kHelpColumn, ' ');
+            lines.remove_prefix(end + 1);
+        }
+        text += std::string(lines) + "\n";
+    }
+    return text + std::string(italian ? kItalianHelpAfter : kEnglishHelpAfter);
+}
 
-std::string versionText() { return "velorata-calc " VELORATA_VERSION "\n"; }
+std::string versionText() { return std::string("velorata-calc ") + velorata::kVersion + "\n"; }
 
 std::string usageText(Language language, const Usage& usage) {
     for (const ProblemText& p : kProblems) {
         if (p.problem != usage.problem) continue;
         const bool italian = language == Language::Italian;
         return "velorata-calc: " + withSubject(italian ? p.italian : p.english, usage.subject) + "\n" +
-               (italian ? "Prova 'velorata-calc --help'.\n" : "Try 'velorata-calc --help'.\n");
+               say(language, Text::TryHelp);
     }
     return "velorata-calc: ?\n";
 }
 
 std::string_view erroreText(Language language, engine::calc::Function function) {
-    const bool italian = language == Language::Italian;
-    if (function == engine::calc::Function::BitRate)
-        return italian ? "velorata-calc: il bit rate sarebbe negativo: l'audio richiede più spazio di quello "
-                         "disponibile, oppure la durata è negativa\n"
-                       : "velorata-calc: the bit rate would be negative: the audio needs more than the space holds, "
-                         "or the length is negative\n";
-    return italian ? "velorata-calc: la dimensione del file sarebbe negativa: la velocità o la durata è negativa\n"
-                   : "velorata-calc: the file size would be negative: the rate or the length is negative\n";
+    return textOf(language,
+                  function == engine::calc::Function::BitRate ? Text::BitRateNegative : Text::FileSizeNegative);
 }
 
 std::string outputFailedText(Language language, std::string_view reason) {
-    return std::string(language == Language::Italian ? "velorata-calc: risultato non scritto: "
-                                                     : "velorata-calc: the result was not written: ") +
-           std::string(reason) + "\n";
+    return say(language, Text::OutputFailed, {reason});
 }
 
 namespace {
@@ -287,88 +236,55 @@ std::string escaped(std::string_view text) {
 std::string shownName(std::string_view path) { return "'" + escaped(path) + "'"; }
 
 std::string badValueText(Language language, std::string_view option, std::string_view value, bool beyondRange) {
-    const bool italian = language == Language::Italian;
-    std::string text = "velorata-calc: '" + std::string(option) + "': " +
-                       (italian ? "impossibile leggere " : "cannot read ") + shownName(value);
-    if (beyondRange) text += italian ? ": il numero è oltre l'intervallo dei numeri" : ": the number is beyond the range of numbers";
-    else if (option == "--length") text += italian ? " come minuti (90, 92.5) o H:MM:SS (1:32:30)" : " as minutes (90, 92.5) or H:MM:SS (1:32:30)";
-    else text += italian ? " come kbit/s (1000, 1234.5)" : " as kbit/s (1000, 1234.5)";
-    return text + "\n";
+    const Text id = beyondRange ? Text::ValueBeyondRange : option == "--length" ? Text::ValueNotALength
+                                                                                : Text::ValueNotARate;
+    return say(language, id, {option, shownName(value)});
 }
 
 std::string filmErrorText(Language language, const FilmError& error) {
-    const bool italian = language == Language::Italian;
-    const std::string name = shownName(error.path);
-    std::string text;
+    Text id = Text::FilmNoReader;
     switch (error.problem) {
-        case FilmProblem::Missing: text = italian ? name + ": file inesistente" : name + ": no such file"; break;
-        case FilmProblem::Unreadable: text = italian ? name + ": impossibile leggerlo" : name + ": cannot be read"; break;
-        case FilmProblem::NotAFilm:
-            text = italian ? name + ": non è un film che libavformat sappia leggere"
-                           : name + ": not a film libavformat can read";
-            break;
-        case FilmProblem::NoVideo: text = italian ? name + ": nessuna traccia video" : name + ": no video stream"; break;
-        case FilmProblem::NoDuration:
-            text = italian ? name + ": non indica una durata e non se ne può contare una (una diretta?)"
-                           : name + ": states no length and none can be counted (a live stream?)";
-            break;
-        case FilmProblem::ZeroLength: text = italian ? name + ": durata zero" : name + ": a length of zero"; break;
-        case FilmProblem::NoReader:
-            text = italian ? "impossibile leggere i film: il modulo dei film o libavformat non si carica"
-                           : "cannot read films: the film module or libavformat cannot be loaded";
-            break;
+        case FilmProblem::Missing: id = Text::FilmMissing; break;
+        case FilmProblem::Unreadable: id = Text::FilmUnreadable; break;
+        case FilmProblem::NotAFilm: id = Text::FilmNotAFilm; break;
+        case FilmProblem::NoVideo: id = Text::FilmNoVideo; break;
+        case FilmProblem::NoDuration: id = Text::FilmNoDuration; break;
+        case FilmProblem::ZeroLength: id = Text::FilmZeroLength; break;
+        case FilmProblem::NoReader: id = Text::FilmNoReader; break;
     }
+    std::string text = say(language, id, {shownName(error.path)});
     if (!error.detail.empty()) text += " (" + escaped(error.detail) + ")";
     return "velorata-calc: " + text + "\n";
 }
 
 std::string unknownAudioRateText(Language language, std::string_view path, int stream) {
-    const std::string s = std::to_string(stream);
-    return "velorata-calc: " + shownName(path) +
-           (language == Language::Italian
-                ? ": la velocità della traccia audio " + s + " non è nota: indica --audio KBITS\n"
-                : ": the rate of audio stream " + s + " is not known: give --audio KBITS\n");
+    return say(language, Text::UnknownAudioRate, {shownName(path), std::to_string(stream)});
 }
 
 std::string countingText(Language language, double fraction) {
     const int percent = static_cast<int>(fraction * 100);
-    return std::string(language == Language::Italian ? "velorata-calc: conteggio dei pacchetti: "
-                                                     : "velorata-calc: counting packets: ") +
-           std::to_string(percent) + " %";
+    return say(language, Text::CountingPackets, {std::to_string(percent)});
 }
 
 std::string checkText(Language language, bool fits, double fileBytes, double targetBytes) {
     char numbers[128];
     std::snprintf(numbers, sizeof numbers, "%.0f / %.0f bytes, %.2f %%", fileBytes, targetBytes,
                   100.0 * fileBytes / targetBytes);
-    const bool italian = language == Language::Italian;
-    return std::string(fits ? (italian ? "ci sta: " : "fits: ") : (italian ? "non ci sta: " : "over: ")) + numbers +
-           "\n";
+    return say(language, fits ? Text::Fits : Text::Over, {numbers});
 }
 
 std::string onePassMoreText(Language language, std::string_view kbits) {
-    return std::string(language == Language::Italian ? "un altro passo 2 con: -b:v " : "pass 2 again with: -b:v ") +
-           std::string(kbits) + "k\n";
+    return say(language, Text::OnePassMore, {kbits});
 }
 
-std::string noPassHelpsText(Language language) {
-    return language == Language::Italian
-               ? "velorata-calc: l'audio e il contenitore da soli superano il limite: nessun bit rate video basta\n"
-               : "velorata-calc: the audio and the container alone exceed the limit: no video rate will do\n";
-}
+std::string noPassHelpsText(Language language) { return say(language, Text::NoPassHelps); }
 
 std::string fewBitsText(Language language, double bitsPerPixel, double floor, std::string_view encoder) {
     char numbers[64];
     std::snprintf(numbers, sizeof numbers, "%.3f", bitsPerPixel);
     char under[32];
     std::snprintf(under, sizeof under, "%.3f", floor);
-    return language == Language::Italian
-               ? "velorata-calc: attenzione: " + std::string(numbers) + " bit per pixel, sotto " + under + " per " +
-                     std::string(encoder) + ": l'immagine si disfa in blocchi; riduci il fotogramma (--frame) o usa "
-                                            "'velorata-calc fit', che lo riduce\n"
-               : "velorata-calc: warning: " + std::string(numbers) + " bits per pixel, under " + under + " for " +
-                     std::string(encoder) + ": the picture breaks into blocks; make the frame smaller (--frame) or use "
-                                            "'velorata-calc fit', which does\n";
+    return say(language, Text::FewBits, {numbers, under, encoder});
 }
 
 }  // namespace velorata_calc

@@ -8,19 +8,19 @@
 
 #include "Film.h"
 #include "Options.h"
+#include "Texts.h"
 
 #include <string>
 #include <string_view>
 
 namespace velorata_calc {
 
-enum class Language { Italian, English };
-
 // Italian where the locale for messages (LC_ALL, else LC_MESSAGES, else
 // LANG) names the Italian language, English otherwise.
 Language languageFromEnvironment();
 
-std::string_view helpText(Language language);
+// The help, its list of options from the table of options.
+std::string helpText(Language language);
 std::string versionText();
 
 // Both lines of a usage error: what is wrong, and where help is.

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace velorata_calc {
 
@@ -16,23 +17,122 @@ namespace {
 using engine::calc::Function;
 namespace fit = engine::fit;
 
-constexpr std::string_view kValueOptions[] = {"--length", "--disc",   "--size",   "--audio",
-                                              "--rate",   "--film",   "--container", "--output",
-                                              "--margin", "--frame",  "--fps",    "--codec", "--fill"};
-// Options of the window's computations that fitting a film adds; none of
-// them is for the file size.
-constexpr std::string_view kFitOptions[] = {"--film", "--container", "--output", "--margin",
-                                            "--frame", "--fps", "--codec", "--ffmpeg"};
+// Every option, in the order of the help (Options.h says what each column
+// holds). The help's list of options is made from the names, value names and
+// lines below, in 18 columns.
+constexpr OptionSpec kOptions[] = {
+    {"--length", Takes::Value, nullptr, false, kNotForCheck | kNotForFit, "L", "L",
+     "the film's length: minutes (90, 92.5) or H:MM:SS (1:32:30);\n"
+         "90 if not given, or the film's",
+     "la durata del film: minuti (90, 92.5) oppure H:MM:SS\n"
+         "(1:32:30); 90 se non indicata, oppure quella del film"},
+    {"--disc", Takes::Value, nullptr, false, kNotForFileSize, "D", "D",
+     "a disc set of the window: 650, 700, 1300 or 1400 MB; or\n"
+         "dvd, dvd-dl, bd, bd-dl (4707319808, 8543666176, 25025314816,\n"
+         "50050629632 bytes); 650 if not given",
+     "un set di dischi della finestra: 650, 700, 1300 o 1400 MB;\n"
+         "oppure dvd, dvd-dl, bd, bd-dl (4707319808, 8543666176,\n"
+         "25025314816, 50050629632 byte); 650 se non indicato"},
+    {"--size", Takes::Value, nullptr, false, kNotForFileSize, "SIZE", "SIZE",
+     "any other target: 4.7GB or 700MB (10^9 or 10^6 bytes),\n"
+         "2GiB or 700MiB (2^30 or 2^20 bytes), or a number alone in\n"
+         "the window's MB, which are MiB",
+     "qualsiasi altra destinazione: 4.7GB o 700MB (10^9 o 10^6\n"
+         "byte), 2GiB o 700MiB (2^30 o 2^20 byte), oppure un numero\n"
+         "solo in MB della finestra, che sono MiB"},
+    {"--audio", Takes::Value, nullptr, false, kNotForCheck, "KBITS", "KBITS",
+     "the audio rate in kbit/s, 0 for no audio; once for each\n"
+         "track; 320 if not given, or the film's tracks as they are",
+     "la velocità audio in kbit/s, 0 senza audio; una volta per\n"
+         "traccia; 320 se non indicata, oppure le tracce del film\n"
+         "così come sono"},
+    {"--rate", Takes::Value, nullptr, false, kNotForBitRate | kNotForFit, "KBITS", "KBITS",
+     "the video data rate in kbit/s (size); the rate the file was\n"
+         "encoded at, in kilobits of 1000 bits (check)",
+     "la velocità video in kbit/s (size); la velocità con cui il\n"
+         "file è stato codificato, in kilobit da 1000 bit (check)"},
+    {"--film", Takes::Value, nullptr, false, kNotForFileSize | kNotForCheck | kNotForFit, "FILE", "FILE",
+     "read the length, audio tracks, frame size and rate of FILE;\n"
+         "what the command line gives wins",
+     "legge durata, tracce audio, dimensione e frequenza dei\n"
+         "fotogrammi di FILE; vale ciò che indica la riga di comando"},
+    {"--container", Takes::Value, nullptr, false, kNotForFileSize | kNotForCheck | kNotForFit, "C", "C",
+     "mp4, mkv, webm or avi: its overhead comes off the target",
+     "mp4, mkv, webm o avi: il suo sovraccarico si toglie dalla\n"
+         "destinazione"},
+    {"--output", Takes::Value, nullptr, false, kNotForFileSize | kNotForCheck, "NAME", "NOME",
+     "the file to write; its extension names the container",
+     "il file da scrivere; la sua estensione indica il contenitore"},
+    {"--margin", Takes::Value, nullptr, false, kNotForFileSize, "PCT", "PCT",
+     "per cent of the target kept free for the encoder's miss;\n"
+         "2 for mp4 and mkv, 3 for webm and avi, 0 without a container",
+     "percentuale della destinazione lasciata libera per lo\n"
+         "scarto dell'encoder; 2 per mp4 e mkv, 3 per webm e avi, 0\n"
+         "senza contenitore"},
+    {"--frame", Takes::Value, nullptr, false, kNotForFileSize | kNotForCheck, "WxH", "LxA",
+     "the frame size, for bits per pixel (1280x720)",
+     "la dimensione del fotogramma, per i bit per pixel (1280x720)"},
+    {"--fps", Takes::Value, nullptr, false, kNotForFileSize | kNotForCheck, "R", "R",
+     "the frame rate (25, 29.97, 30000/1001)",
+     "la frequenza dei fotogrammi (25, 29.97, 30000/1001)"},
+    {"--ffmpeg", Takes::Nothing, &Options::ffmpeg, false, 0, "", "",
+     "print the two-pass FFmpeg commands, quoted for sh",
+     "stampa i comandi FFmpeg a due passi, quotati per sh"},
+    {"--codec", Takes::Value, nullptr, false, kNotForFileSize | kNotForCheck, "C", "C",
+     "x264, x265, vp9, av1 or mpeg4 (with --ffmpeg); by default\n"
+         "x264, or vp9 in webm and mpeg4 in avi",
+     "x264, x265, vp9, av1 o mpeg4 (con --ffmpeg); per difetto\n"
+         "x264, oppure vp9 in webm e mpeg4 in avi"},
+    {"--fill", Takes::Value, nullptr, true, 0, "PCT", "PCT",
+     "(fit) pass 2 runs again under this fill of the limit; 97",
+     "(fit) il passo 2 si ripete sotto questo riempimento del\n"
+         "limite; 97"},
+    {"--force", Takes::Nothing, &Options::force, true, 0, "", "",
+     "(fit) replace an existing OUT",
+     "(fit) sostituisce un OUT esistente"},
+    {"--si", Takes::Nothing, &Options::si, false, 0, "", "",
+     "the bit rate in kilobits of 1000 bits, as encoders take it,\n"
+         "rounded down so that the file still fits",
+     "il bit rate in kilobit da 1000 bit, come lo vogliono gli\n"
+         "encoder, arrotondato per difetto perché il file ci stia"},
+    {"--json", Takes::Nothing, &Options::json, false, 0, "", "",
+     "every input and result with its unit, and what was read",
+     "ogni dato e risultato con la sua unità, e ciò che è stato letto"},
+    {"--help", Takes::NothingMore, &Options::help, false, 0, "", "",
+     "this text",
+     "questo testo"},
+    {"--version", Takes::NothingMore, &Options::version, false, 0, "", "",
+     "the version",
+     "la versione"},
+};
 
-bool takesValue(std::string_view option) {
-    for (std::string_view known : kValueOptions)
-        if (option == known) return true;
-    return false;
+const OptionSpec* optionNamed(std::string_view name) {
+    for (const OptionSpec& spec : kOptions)
+        if (spec.name == name) return &spec;
+    return nullptr;
 }
 
-// The value options in the order given, the last of each one counting
-// (--audio keeps every one).
+// The options with a value that were given, by name: a std::map keeps them
+// sorted by name, not in the order given. The last value of each one counts
+// (Options::audio keeps every --audio, in order).
 using Values = std::map<std::string_view, std::string_view>;
+
+// The first option with a value given where it does not belong, in the
+// table's order.
+std::optional<std::string_view> misplaced(const Values& values, unsigned notFor) {
+    for (const OptionSpec& spec : kOptions)
+        if ((spec.notFor & notFor) != 0 && values.contains(spec.name)) return spec.name;
+    return std::nullopt;
+}
+
+// The values the window converts, converted once: a number beyond the range
+// of numbers is a BadValue, any other text that is no such value is nothing
+// here and a usage error later.
+struct Converted {
+    std::optional<std::string> capacity;             // --size
+    std::vector<std::optional<engine::calc::Audio>> audio;  // every --audio
+    std::optional<std::string> length;               // --length
+};
 
 // A plain decimal number (digits, a full stop and digits), nothing else.
 std::optional<double> decimal(std::string_view text) {
@@ -90,43 +190,45 @@ bool holds(fit::Container container, Codec codec) {
     return true;
 }
 
-// Options of one function only, and what goes with what.
-std::optional<Usage> checkCombination(Mode mode, Function function, const Values& values, bool si, bool ffmpeg,
-                                      bool audioGiven) {
+// Options of one function only, and what goes with what. When several are
+// wrong, the one named is: for 'check' --fill first, then the options with a
+// value in the table's order, then --si before --ffmpeg ('size': --ffmpeg
+// before --si); the other fit-only option, --fill, last.
+std::optional<Usage> checkCombination(Mode mode, Function function, const Values& values, bool si, bool ffmpeg) {
+    const auto fitOnlyGiven = [&]() -> std::optional<std::string_view> {
+        for (const OptionSpec& spec : kOptions)
+            if (spec.fitOnly && spec.takes == Takes::Value && values.contains(spec.name)) return spec.name;
+        return std::nullopt;
+    };
     if (mode == Mode::Fit) {
-        for (std::string_view option : {"--length", "--rate", "--film", "--container"})
-            if (values.contains(option)) return Usage{Problem::NotForFit, std::string(option)};
+        if (auto option = misplaced(values, kNotForFit)) return Usage{Problem::NotForFit, std::string(*option)};
         if (si) return Usage{Problem::NotForFit, "--si"};
         if (ffmpeg) return Usage{Problem::NotForFit, "--ffmpeg"};
         if (!values.contains("--disc") && !values.contains("--size")) return Usage{Problem::FitNeedsTarget, {}};
         if (!values.contains("--output")) return Usage{Problem::FitNeedsOutput, {}};
     } else if (mode == Mode::Check) {
-        if (values.contains("--fill")) return Usage{Problem::NotForCheck, "--fill"};
-        for (std::string_view option : {"--length", "--audio", "--film", "--container", "--output", "--frame",
-                                        "--fps", "--codec"})
-            if (values.contains(option) || (option == "--audio" && audioGiven))
-                return Usage{Problem::NotForCheck, std::string(option)};
+        if (auto option = fitOnlyGiven()) return Usage{Problem::NotForCheck, std::string(*option)};
+        if (auto option = misplaced(values, kNotForCheck)) return Usage{Problem::NotForCheck, std::string(*option)};
         if (si) return Usage{Problem::NotForCheck, "--si"};
         if (ffmpeg) return Usage{Problem::NotForCheck, "--ffmpeg"};
         if (!values.contains("--disc") && !values.contains("--size")) return Usage{Problem::CheckNeedsTarget, {}};
     } else if (function == Function::FileSize) {
-        for (std::string_view option : {"--disc", "--size"})
-            if (values.contains(option)) return Usage{Problem::NotForFileSize, std::string(option)};
-        for (std::string_view option : kFitOptions)
-            if (values.contains(option) || (option == "--ffmpeg" && ffmpeg))
-                return Usage{Problem::NotForFileSize, std::string(option)};
+        if (auto option = misplaced(values, kNotForFileSize))
+            return Usage{Problem::NotForFileSize, std::string(*option)};
+        if (ffmpeg) return Usage{Problem::NotForFileSize, "--ffmpeg"};
         if (si) return Usage{Problem::NotForFileSize, "--si"};
         if (!values.contains("--rate")) return Usage{Problem::RateMissing, {}};
     } else {
-        if (values.contains("--rate")) return Usage{Problem::NotForBitRate, "--rate"};
+        if (auto option = misplaced(values, kNotForBitRate)) return Usage{Problem::NotForBitRate, std::string(*option)};
     }
-    if (mode != Mode::Fit && values.contains("--fill")) return Usage{Problem::NotForCheck, "--fill"};
+    if (mode != Mode::Fit)
+        if (auto option = fitOnlyGiven()) return Usage{Problem::NotForCheck, std::string(*option)};
     if (values.contains("--disc") && values.contains("--size")) return Usage{Problem::DiscAndSize, {}};
     return std::nullopt;
 }
 
 // The target onto the window's capacity, and its bytes.
-std::optional<Usage> readTarget(const Values& values, Options& options) {
+std::optional<Usage> readTarget(const Values& values, const Converted& converted, Options& options) {
     namespace calc = engine::calc;
     constexpr double kBytesPerKilobit = 128.0;  // 1024 bits
     calc::Request& request = options.request;
@@ -144,10 +246,9 @@ std::optional<Usage> readTarget(const Values& values, Options& options) {
         options.targetGiven = true;
     }
     if (auto it = values.find("--size"); it != values.end()) {
-        const std::optional<std::string> capacity = calc::capacityText(it->second);
-        if (!capacity) return Usage{Problem::BadSize, std::string(it->second)};
+        if (!converted.capacity) return Usage{Problem::BadSize, std::string(it->second)};
         request.disc = -1;
-        request.capacity = *capacity;
+        request.capacity = *converted.capacity;
         options.targetGiven = true;
     }
     if (request.disc >= 0)
@@ -163,25 +264,25 @@ std::optional<Usage> readTarget(const Values& values, Options& options) {
 }
 
 // The values onto the inputs.
-std::optional<Usage> readValues(Function function, const Values& values, Options& options) {
+std::optional<Usage> readValues(Function function, const Values& values, const Converted& converted,
+                                Options& options) {
     namespace calc = engine::calc;
     calc::Request& request = options.request;
     request.function = function;
     if (auto it = values.find("--length"); it != values.end()) {
-        request.length = calc::lengthText(it->second);
+        request.length = converted.length;
         if (!request.length) return Usage{Problem::BadLength, std::string(it->second)};
     }
     if (function == Function::BitRate)
-        if (auto usage = readTarget(values, options)) return usage;
+        if (auto usage = readTarget(values, converted, options)) return usage;
     if (!options.audio.empty()) {
         // Every track takes its share: the window computes with their sum.
         double sum = 0;
-        for (const std::string& text : options.audio) {
-            const std::optional<calc::Audio> audio = calc::audioChoice(text);
-            if (!audio) return Usage{Problem::BadAudio, text};
-            sum += engine::numberOfText(audio->kbits);
+        for (std::size_t i = 0; i < options.audio.size(); ++i) {
+            if (!converted.audio[i]) return Usage{Problem::BadAudio, options.audio[i]};
+            sum += engine::numberOfText(converted.audio[i]->kbits);
         }
-        request.audio = options.audio.size() == 1 ? *calc::audioChoice(options.audio.front())
+        request.audio = options.audio.size() == 1 ? *converted.audio.front()
                                                   : *calc::audioChoice(calc::exactText(sum));
     }
     if (auto it = values.find("--rate"); it != values.end()) {
@@ -242,6 +343,8 @@ std::optional<Usage> readValues(Function function, const Values& values, Options
 
 }  // namespace
 
+std::span<const OptionSpec> optionTable() { return kOptions; }
+
 std::string_view codecName(Codec codec) {
     switch (codec) {
         case Codec::X264: return "x264";
@@ -278,16 +381,11 @@ std::variant<Options, Usage, BadValue> parseArguments(const std::vector<std::str
             endOfOptions = true;
             continue;
         }
-        if (arg == "--help" || arg == "--version") {
-            (arg == "--help" ? options.help : options.version) = true;
-            return options;
-        }
-        if (arg == "--force" && options.mode == Mode::Fit) {
-            options.force = true;
-            continue;
-        }
-        if (arg == "--si" || arg == "--json" || arg == "--ffmpeg") {
-            (arg == "--si" ? options.si : arg == "--json" ? options.json : options.ffmpeg) = true;
+        // An option that takes nothing, as it is written; --force after 'fit' only.
+        if (const OptionSpec* spec = optionNamed(arg);
+            spec && spec->takes != Takes::Value && (!spec->fitOnly || options.mode == Mode::Fit)) {
+            options.*(spec->sets) = true;
+            if (spec->takes == Takes::NothingMore) return options;
             continue;
         }
         if (!arg.starts_with("--")) return Usage{Problem::UnexpectedArgument, std::string(arg)};
@@ -299,7 +397,8 @@ std::variant<Options, Usage, BadValue> parseArguments(const std::vector<std::str
             option = arg.substr(0, eq);
             value = arg.substr(eq + 1);
         }
-        if (!takesValue(option)) return Usage{Problem::UnknownOption, std::string(arg)};
+        const OptionSpec* spec = optionNamed(option);
+        if (!spec || spec->takes != Takes::Value) return Usage{Problem::UnknownOption, std::string(arg)};
         if (!value) {
             if (i + 1 == args.size()) return Usage{Problem::MissingValue, std::string(option)};
             value = args[++i];
@@ -310,27 +409,28 @@ std::variant<Options, Usage, BadValue> parseArguments(const std::vector<std::str
     if (options.mode == Mode::Check && !options.film) return Usage{Problem::CheckNeedsFile, {}};
     if (options.mode == Mode::Fit && !options.film) return Usage{Problem::FitNeedsFile, {}};
 
-    if (auto usage = checkCombination(options.mode, function, values, options.si, options.ffmpeg,
-                                      !options.audio.empty()))
-        return *usage;
-    // A conversion the window cannot make either (a number beyond the range
-    // of numbers): its message, and which value it was.
-    const auto convert = [](std::string_view option, std::string_view text, auto&& conversion)
-        -> std::optional<BadValue> {
+    if (auto usage = checkCombination(options.mode, function, values, options.si, options.ffmpeg)) return *usage;
+    // The conversions the window makes, made once. One it cannot make either
+    // (a number beyond the range of numbers) is its message, and which value
+    // it was: --size first, then each --audio, then --length.
+    const auto convert = [](std::string_view option, std::string_view text, auto&& conversion,
+                            auto& into) -> std::optional<BadValue> {
         try {
-            (void)conversion(text);
+            into = conversion(text);
         } catch (const engine::Exception& e) {
             return BadValue{std::string(option), std::string(text), e.message()};
         }
         return std::nullopt;
     };
+    Converted converted;
     if (auto it = values.find("--size"); it != values.end())
-        if (auto bad = convert("--size", it->second, engine::calc::capacityText)) return *bad;
-    for (const std::string& text : options.audio)
-        if (auto bad = convert("--audio", text, engine::calc::audioChoice)) return *bad;
+        if (auto bad = convert("--size", it->second, engine::calc::capacityText, converted.capacity)) return *bad;
+    converted.audio.resize(options.audio.size());
+    for (std::size_t i = 0; i < options.audio.size(); ++i)
+        if (auto bad = convert("--audio", options.audio[i], engine::calc::audioChoice, converted.audio[i])) return *bad;
     if (auto it = values.find("--length"); it != values.end())
-        if (auto bad = convert("--length", it->second, engine::calc::lengthText)) return *bad;
-    if (auto usage = readValues(function, values, options)) return *usage;
+        if (auto bad = convert("--length", it->second, engine::calc::lengthText, converted.length)) return *bad;
+    if (auto usage = readValues(function, values, converted, options)) return *usage;
     return options;
 }
 

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -102,6 +103,36 @@ struct Options {
     // True when the plain report has more to say than the window's result.
     bool details() const { return film || container || marginPercent || width || fps; }
 };
+
+// ---------------------------------------------------------------- the options
+
+// What an option takes: a value ("--size 4.7GB", "--size=4.7GB"), nothing
+// (a switch), or nothing and ends the reading (--help, --version).
+enum class Takes { Value, Nothing, NothingMore };
+
+// Where an option with a value does not belong: a usage error naming it.
+enum NotFor : unsigned {
+    kNotForBitRate = 1u << 0,   // the window's bit rate (no command, or 'bitrate')
+    kNotForFileSize = 1u << 1,  // 'size'
+    kNotForCheck = 1u << 2,
+    kNotForFit = 1u << 3,
+};
+
+// One option of the command line: the one place that names it. Reading,
+// the checks of what goes with what and the help's list of options all
+// come from the table below.
+struct OptionSpec {
+    std::string_view name;
+    Takes takes;
+    bool Options::*sets;         // what an option that takes nothing switches on
+    bool fitOnly;                // for 'fit' alone: --force is unknown elsewhere, --fill not for 'check'
+    unsigned notFor;             // NotFor bits, for an option with a value
+    std::string_view englishValue, italianValue;  // the value's name in the help
+    std::string_view englishHelp, italianHelp;    // the help's lines, '\n' between them
+};
+
+// Every option, in the order of the help.
+std::span<const OptionSpec> optionTable();
 
 // Reads the arguments after the program's name.
 std::variant<Options, Usage, BadValue> parseArguments(const std::vector<std::string_view>& args);

@@ -4,6 +4,8 @@
 
 #include "Report.h"
 
+#include "velorata/json.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -13,6 +15,7 @@ namespace {
 
 using engine::calc::Function;
 using engine::calc::Outcome;
+using engine::jsonString;
 
 constexpr const char* kMinutes = "minutes";
 constexpr const char* kKilobits = "kilobits of 1024 bits";
@@ -20,55 +23,6 @@ constexpr const char* kKilobitsPerSecond = "kilobits of 1024 bits per second";
 constexpr const char* kSiKilobitsPerSecond = "kilobits of 1000 bits per second";
 constexpr const char* kKilobytesPerSecond = "kilobytes of 1024 bytes per second";
 constexpr const char* kMegabytes = "megabytes of 1048576 bytes";
-
-// Length of the UTF-8 sequence starting at text[i], or 0 if it is not one.
-std::size_t utf8Sequence(std::string_view text, std::size_t i) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(i);
-    std::size_t length = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) length = 2;
-    else if (lead >= 0xE0 && lead <= 0xEF) length = 3;
-    else if (lead >= 0xF0 && lead <= 0xF4) length = 4;
-    if (length == 0 || i + length > text.size()) return 0;
-    for (std::size_t k = 1; k < length; ++k)
-        if ((byte(i + k) & 0xC0) != 0x80) return 0;
-    // Overlong forms, surrogates and code points above U+10FFFF.
-    const unsigned char second = byte(i + 1);
-    if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) || (lead == 0xF0 && second < 0x90) ||
-        (lead == 0xF4 && second > 0x8F))
-        return 0;
-    return length;
-}
-
-// A JSON string; a byte that is not part of valid UTF-8 becomes U+FFFD.
-std::string quoted(std::string_view text) {
-    std::string out = "\"";
-    for (std::size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20 || c == 0x7F) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04x", c);
-            out += escape;
-        } else if (c >= 0x80) {
-            const std::size_t length = utf8Sequence(text, i);
-            if (length == 0) {
-                out += "\\ufffd";
-                ++i;
-            } else {
-                out.append(text, i, length);
-                i += length;
-            }
-            continue;
-        } else {
-            out += static_cast<char>(c);
-        }
-        ++i;
-    }
-    return out + "\"";
-}
 
 // A register text's number as JSON, or null for a text that is not a number.
 std::string numberOf(const std::string& text) {
@@ -86,16 +40,14 @@ std::string resultNumber(const std::optional<std::string>& text) {
 }
 
 std::string input(const std::string& text, const char* unit) {
-    return "{\"text\": " + quoted(text) + ", \"value\": " + numberOf(text) + ", \"unit\": " + quoted(unit) + "}";
+    return "{\"text\": " + jsonString(text) + ", \"value\": " + numberOf(text) + ", \"unit\": " + jsonString(unit) + "}";
 }
 
 std::string result(const std::optional<std::string>& text, const char* unit) {
-    return "{\"value\": " + resultNumber(text) + ", \"unit\": " + quoted(unit) + "}";
+    return "{\"value\": " + resultNumber(text) + ", \"unit\": " + jsonString(unit) + "}";
 }
 
 }  // namespace
-
-std::string jsonString(std::string_view text) { return quoted(text); }
 
 std::string fixed(double value, int digits) {
     if (!std::isfinite(value)) return "null";
@@ -113,9 +65,8 @@ std::string plainReport(Language language, const Options& options, const Plan& p
     if (outcome.error) return {};
     std::string text = (options.si && outcome.siBitRate ? *outcome.siBitRate : outcome.shown) + "\n";
     if (!options.details() || outcome.failed()) return text;
-    const bool it = language == Language::Italian;
     if (plan.film) {
-        text += (it ? "film: " : "film: ") + fixed(plan.film->seconds, 3) + " s";
+        text += "film: " + fixed(plan.film->seconds, 3) + " s";  // the same word in both languages
         if (plan.width && plan.height) text += ", " + std::to_string(*plan.width) + "x" + std::to_string(*plan.height);
         if (!plan.fpsAssumed) text += ", " + fixed(plan.fps, 3) + " fps";
         text += "\n";
@@ -127,19 +78,17 @@ std::string plainReport(Language language, const Options& options, const Plan& p
                 (track.source ? fixed(engine::numberOfText(track.kbits), 1) : track.kbits) + " kbit/s";
         if (track.codec) text += " " + *track.codec;
         if (track.source)
-            text += *track.source == Source::Header ? (it ? " (dall'intestazione, copiato)" : " (from the header, copied)")
-                                                    : (it ? " (contato sui pacchetti, copiato)" : " (counted over the packets, copied)");
+            text += textOf(language, *track.source == Source::Header ? Text::AudioFromHeader : Text::AudioCounted);
         text += "\n";
     }
     if (plan.container)
-        text += (it ? "contenitore: " : "container: ") + std::string(engine::fit::containerName(*plan.container)) +
-                ", " + fixed(plan.overheadBytes, 0) + (it ? " byte di sovraccarico (" : " bytes of overhead (") +
-                fixed(plan.packets, 0) + (it ? " pacchetti" : " packets") + (plan.fpsAssumed ? (it ? " a 30 fps supposti)" : " at an assumed 30 fps)") : ")") + "\n";
-    if (plan.marginPercent > 0) text += (it ? "margine: " : "margin: ") + fixed(plan.marginPercent, 1) + " %\n";
-    text += (it ? "bit rate video: " : "video bit rate: ") + outcome.siBitRate.value_or("?") +
-            (it ? " kbit/s da 1000 bit (-b:v " : " kbit/s of 1000 bits (-b:v ") + outcome.siBitRate.value_or("?") + "k)\n";
+        text += say(language, plan.fpsAssumed ? Text::ContainerAssumedFps : Text::Container,
+                    {engine::fit::containerName(*plan.container), fixed(plan.overheadBytes, 0), fixed(plan.packets, 0)});
+    if (plan.marginPercent > 0) text += say(language, Text::Margin, {fixed(plan.marginPercent, 1)});
+    const std::string siBitRate = outcome.siBitRate.value_or("?");
+    text += say(language, Text::VideoBitRate, {siBitRate, siBitRate});
     if (const auto bpp = bitsPerPixelOf(plan, outcome))
-        text += fixed(*bpp, 3) + (it ? " bit per pixel e fotogramma\n" : " bits per pixel and frame\n");
+        text += say(language, Text::BitsPerPixelAndFrame, {fixed(*bpp, 3)});
     return text;
 }
 
@@ -148,19 +97,19 @@ namespace {
 std::string sourceName(Source source) { return source == Source::Header ? "header" : "packets"; }
 
 std::string filmJson(const Film& film) {
-    std::string json = "{\"path\": " + quoted(film.path) + ", \"seconds\": " + fixed(film.seconds, 6) +
-                       ", \"seconds_from\": " + quoted(sourceName(film.secondsSource)) +
+    std::string json = "{\"path\": " + jsonString(film.path) + ", \"seconds\": " + fixed(film.seconds, 6) +
+                       ", \"seconds_from\": " + jsonString(sourceName(film.secondsSource)) +
                        ", \"file_bytes\": " + std::to_string(film.fileBytes) +
                        ", \"packet_bytes\": " + std::to_string(film.packetBytes) +
                        ", \"packets\": " + std::to_string(film.packets) + ", \"streams\": [";
     for (std::size_t i = 0; i < film.streams.size(); ++i) {
         const FilmStream& s = film.streams[i];
         json += std::string(i ? ", " : "") + "{\"index\": " + std::to_string(s.index) + ", \"kind\": " +
-                quoted(s.kind == StreamKind::Video ? "video" : s.kind == StreamKind::Audio ? "audio" : "other") +
-                ", \"codec\": " + quoted(s.codec) +
+                jsonString(s.kind == StreamKind::Video ? "video" : s.kind == StreamKind::Audio ? "audio" : "other") +
+                ", \"codec\": " + jsonString(s.codec) +
                 ", \"kbits\": " + (s.kbits ? fixed(*s.kbits, 3) : std::string("null")) +
-                ", \"kbits_unit\": " + quoted(kSiKilobitsPerSecond) +
-                ", \"kbits_from\": " + quoted(sourceName(s.kbitsSource)) +
+                ", \"kbits_unit\": " + jsonString(kSiKilobitsPerSecond) +
+                ", \"kbits_from\": " + jsonString(sourceName(s.kbitsSource)) +
                 ", \"packet_bytes\": " + std::to_string(s.packetBytes) + ", \"packets\": " + std::to_string(s.packets) +
                 "}";
     }
@@ -175,7 +124,7 @@ std::string jsonReport(const Options& options, const Plan& plan, const Outcome& 
     const std::optional<std::string> shown =
         outcome.error ? std::nullopt : std::optional<std::string>(outcome.shown);
     std::string json = "{\n";
-    json += "  \"function\": " + quoted(bitRate ? "bitrate" : "size") + ",\n";
+    json += "  \"function\": " + jsonString(bitRate ? "bitrate" : "size") + ",\n";
     json += "  \"length\": " + input(outcome.length, kMinutes) + ",\n";
     if (bitRate) {
         json += "  \"capacity\": " + input(outcome.capacity, kKilobits) + ",\n";
@@ -189,11 +138,11 @@ std::string jsonReport(const Options& options, const Plan& plan, const Outcome& 
             for (std::size_t i = 0; i < plan.audio.size(); ++i) {
                 const AudioTrack& t = plan.audio[i];
                 json += std::string(i ? ", " : "") + "{\"kbits\": " + numberOf(t.kbits) + ", \"unit\": " +
-                        quoted(t.source ? kSiKilobitsPerSecond : kKilobitsPerSecond) + ", \"from\": " +
-                        quoted(t.source ? "film, " + sourceName(*t.source) : std::string("command line")) + "}";
+                        jsonString(t.source ? kSiKilobitsPerSecond : kKilobitsPerSecond) + ", \"from\": " +
+                        jsonString(t.source ? "film, " + sourceName(*t.source) : std::string("command line")) + "}";
             }
             json += "],\n";
-            json += "  \"container\": " + (plan.container ? quoted(engine::fit::containerName(*plan.container)) : std::string("null")) + ",\n";
+            json += "  \"container\": " + (plan.container ? jsonString(engine::fit::containerName(*plan.container)) : std::string("null")) + ",\n";
             json += "  \"packets\": " + fixed(plan.packets, 0) + ",\n";
             json += "  \"overhead_bytes\": " + fixed(plan.overheadBytes, 0) + ",\n";
             json += "  \"margin_percent\": " + fixed(plan.marginPercent, 3) + ",\n";
@@ -207,8 +156,8 @@ std::string jsonReport(const Options& options, const Plan& plan, const Outcome& 
         json += "  \"audio\": " + input(outcome.audioRate, kKilobytesPerSecond) + ",\n";
         json += "  \"size\": " + result(shown, kMegabytes) + ",\n";
     }
-    json += "  \"shown\": " + quoted(outcome.shown) + ",\n";
-    json += "  \"error\": " + (outcome.error ? quoted(*outcome.error + ".") : std::string("null")) + "\n";
+    json += "  \"shown\": " + jsonString(outcome.shown) + ",\n";
+    json += "  \"error\": " + (outcome.error ? jsonString(*outcome.error + ".") : std::string("null")) + "\n";
     return json + "}\n";
 }
 

@@ -32,9 +32,6 @@ std::optional<double> bitsPerPixelOf(const Plan& plan, const engine::calc::Outco
 std::string jsonCheck(const Film& film, double targetBytes, bool fits, std::optional<double> requestedKbits,
                       std::optional<std::string> correctedKbits);
 
-// A JSON string of any bytes: invalid UTF-8 becomes U+FFFD.
-std::string jsonString(std::string_view text);
-
 // A number with the given digits after the point, as JSON and text take it.
 std::string fixed(double value, int digits);
 

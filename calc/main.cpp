@@ -82,9 +82,7 @@ int run(Language language, const Options& options) {
     // Commands that would write onto the film itself, whatever the spelling
     // of either name.
     if (options.ffmpeg && options.film && options.output && sameFile(*options.film, *options.output)) {
-        write(stderr, "velorata-calc: " + shownName(*options.output) +
-                          (language == Language::Italian ? " è il film stesso: indica un altro nome da scrivere\n"
-                                                         : " is the film itself: give another name to write\n"));
+        write(stderr, "velorata-calc: " + say(language, Text::IsTheFilm, {shownName(*options.output)}) + "\n");
         return kUsage;
     }
     std::optional<Film> film;

@@ -4,11 +4,7 @@
 
 #include "Unit1.h"
 
-#include "Pictures.h"
 #include "Unit2.h"
-
-#include <QFont>
-#include <QPalette>
 
 namespace velorata {
 
@@ -22,14 +18,14 @@ auto Bind(TForm1* form, void (TForm1::*handler)(Args...)) {
 }
 }  // namespace
 
-TForm1::TForm1(TComponent* owner) : TForm(owner, QStringLiteral("Form1"), bsSingle) {
+TForm1::TForm1(TComponent* owner) : TForm(owner, "Form1", bsSingle) {
     SetCaption("Velorata  v1.1");
     // The form design's client area; the start layout sets the outer height.
     SetClientSize(379, 412);
-    Widget()->setWindowIcon(pictures::windowIcon());
-    ShowMenuColour();
+    ApplyWindowLook();
 
     CreateControls();
+    ApplyControlLook();
     ArrangeStacking();
     SetTabOrder({RadioButton1, RadioButton2, RadioButton3, RadioButton4, ComboBox1, ComboBox3, Edit1, Edit3,
                  Button1, CheckBox1, Button2, ComboBox2});
@@ -39,29 +35,11 @@ TForm1::TForm1(TComponent* owner) : TForm(owner, QStringLiteral("Form1"), bsSing
     SetUpAccessibility();
 }
 
-// The window's background is the menu colour, the buttons' face. The classic
-// look's palette already paints it so in every colour group; a palette of the
-// window's own would then change no pixel, yet make every control made inside
-// it resolve its palette against the window's, colour by colour.
-void TForm1::ShowMenuColour() {
-    QPalette palette = Widget()->palette();
-    const QColor menu = palette.color(QPalette::Button);
-    bool differs = false;
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        differs = differs || palette.color(group, QPalette::Window) != menu;
-    if (!differs) return;
-    palette.setColor(QPalette::Window, menu);
-    Widget()->setPalette(palette);
-}
-
 // The controls of the caption set get their texts from the start-up language
 // choice, before the window is first shown.
 void TForm1::CreateControls() {
-    using pictures::Picture;
-
     Image1 = Make<TImage>(nullptr, "Image1");
     Image1->SetBounds(0, 0, 377, 33);
-    Image1->SetPicture(pictures::source(Picture::TitleBanner));
 
     Label1 = Make<TLabel>(nullptr, "Label1");
     Label1->SetBounds(184, 72, 140, 13);
@@ -77,7 +55,6 @@ void TForm1::CreateControls() {
 
     Image4 = Make<TImage>(nullptr, "Image4");
     Image4->SetBounds(152, 64, 24, 27);
-    Image4->SetPicture(pictures::source(Picture::Stopwatch));
 
     Bevel2 = Make<TBevel>(nullptr, "Bevel2");
     Bevel2->Align = TAlign::alClient;
@@ -100,7 +77,6 @@ void TForm1::CreateControls() {
 
     Image6 = Make<TImage>(nullptr, "Image6");
     Image6->SetBounds(24, 304, 13, 16);
-    Image6->SetPicture(pictures::source(Picture::HelpMark));
 
     Label11 = Make<TLabel>(nullptr, "Label11");
     Label11->Hide();
@@ -125,7 +101,6 @@ void TForm1::CreateControls() {
     {
         Image3 = Make<TImage>(GroupBox1, "Image3");
         Image3->SetBounds(8, 16, 33, 33);
-        Image3->SetPicture(pictures::source(Picture::DiscDrive7480));
         TRadioButton** buttons[] = {&RadioButton1, &RadioButton2, &RadioButton3, &RadioButton4};
         const int lefts[] = {40, 40, 128, 128}, tops[] = {40, 64, 40, 64}, widths[] = {89, 89, 97, 97};
         static const char* const names[] = {"RadioButton1", "RadioButton2", "RadioButton3", "RadioButton4"};
@@ -148,14 +123,13 @@ void TForm1::CreateControls() {
         Label2->SetBounds(64, 40, 74, 13);
         Image2 = Make<TImage>(GroupBox2, "Image2");
         Image2->SetBounds(8, 24, 33, 33);
-        Image2->SetPicture(pictures::source(Picture::Loudspeaker));
         ComboBox1 = Make<TComboBox>(GroupBox2, "ComboBox1");
         ComboBox1->SetBounds(144, 32, 201, 21);
-        ComboBox1->SetItems({QStringLiteral("MPEG Layer-3")});
+        ComboBox1->SetItems({"MPEG Layer-3"});
         ComboBox3 = Make<TComboBox>(GroupBox2, "ComboBox3");
         ComboBox3->SetBounds(144, 64, 201, 21);
-        QStringList rows;
-        for (const engine::AudioRow& row : engine::kAudioRows) rows << QString::fromLatin1(row.item);
+        TStrings rows;
+        for (const engine::AudioRow& row : engine::kAudioRows) rows.emplace_back(row.item);
         ComboBox3->SetItems(rows);
         ComboBox3->SetDropDownCount(4);
         Memo1 = MakeNote(GroupBox2, "Memo1");
@@ -176,7 +150,6 @@ void TForm1::CreateControls() {
     {
         Image5 = Make<TImage>(GroupBox3, "Image5");
         Image5->SetBounds(8, 16, 33, 33);
-        Image5->SetPicture(pictures::source(Picture::DiscDrive));
         Bevel5 = Make<TBevel>(GroupBox3, "Bevel5");
         Bevel5->SetBounds(264, 56, 49, 25);
         Label8 = Make<TLabel>(GroupBox3, "Label8");
@@ -223,20 +196,14 @@ void TForm1::CreateControls() {
     StatusBar1 = Make<TStatusBar>(nullptr, "StatusBar1");
     StatusBar1->SetBounds(0, 393, 379, 19);
     StatusBar1->Align = TAlign::alBottom;
-    {
-        QFont font = TApplication::DefaultFont();
-        font.setFamily(TApplication::InstalledFamily(
-            {QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")}));
-        StatusBar1->Widget()->setFont(font);
-        StatusBar1->SetFontColor(clBlack);
-        StatusBar1->SetPanels({{340, "E-Mail : velorata@example.org"}, {50, "v1.1"}});
-    }
+    StatusBar1->SetFontColor(clBlack);
+    StatusBar1->SetPanels({{340, "E-Mail : velorata@example.org"}, {50, "v1.1"}});
 
     Memo7 = MakeNote(nullptr, "Memo7");
 
     ComboBox2 = Make<TComboBox>(nullptr, "ComboBox2");
     ComboBox2->SetBounds(64, 72, 81, 21);
-    ComboBox2->SetItems({QStringLiteral("Italiano"), QStringLiteral("Inglese")});
+    ComboBox2->SetItems({"Italiano", "Inglese"});
 
     Memo2 = MakeNote(nullptr, "Memo2");
 

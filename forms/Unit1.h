@@ -9,8 +9,6 @@
 
 #include <velorata/engine.h>
 
-#include <QStringList>
-
 #include <string_view>
 
 namespace velorata {
@@ -131,7 +129,10 @@ public:
     void Memo5DragOver(TObject* Sender, TObject* Source, int X, int Y, bool& Accept);
 
 private:
-    void ShowMenuColour();
+    // The toolkit's own look of the window and its controls (pictures,
+    // palette, fonts, icon), which the page draws from its own files.
+    void ApplyWindowLook();
+    void ApplyControlLook();
     void CreateControls();
     void WireEvents();
     // A help note, designed from its row of the note table; its editor is
@@ -166,7 +167,7 @@ struct HelpNote {
     bool tabStop;
     bool dragsItself;  // a left press on it starts a drag of it
 
-    QStringList Lines() const;
+    TStrings Lines() const;
 };
 
 // The sixteen notes' rows; nullptr for a name that is no note.

@@ -61,7 +61,10 @@ void ApplyTexts(TForm1& f, int language) {
     for (TControl* c : std::initializer_list<TControl*>{f.Edit1, f.Edit3, f.CheckBox1, f.Label5, f.Label9, f.Label16,
                                                         f.GroupBox1, f.GroupBox2}) {
         const HelpNote* note = HelpNoteOf(c->Name(), language);
-        c->Widget()->setAccessibleDescription(note ? note->Lines().join(QLatin1Char('\n')).trimmed() : QString());
+        QStringList lines;
+        if (note)
+            for (const std::string& line : note->Lines()) lines << QString::fromStdString(line);
+        c->Widget()->setAccessibleDescription(lines.join(QLatin1Char('\n')).trimmed());
     }
 
     NameArrows(f.UpDown1, {"Frecce della lunghezza del video", "Video length arrows"}, language);

@@ -10,8 +10,6 @@
 // the note first shows.
 #include "Unit1.h"
 
-#include <QPalette>
-
 namespace velorata {
 
 namespace {
@@ -81,10 +79,10 @@ const HelpNote kHelpNotes[] = {
 
 }  // namespace
 
-QStringList HelpNote::Lines() const {
-    QStringList result;
+TStrings HelpNote::Lines() const {
+    TStrings result;
     for (const char* line : lines)
-        if (line) result << QString::fromLatin1(line);
+        if (line) result.emplace_back(line);
     return result;
 }
 
@@ -107,7 +105,6 @@ TMemo* TForm1::MakeNote(TControl* parent, const char* name) {
     memo->SetLines(d.Lines());
     memo->SetReadOnly(d.readOnly);
     memo->SetTabStop(d.tabStop);
-    memo->SetBackground(memo->Widget()->palette().color(QPalette::ToolTipBase));
     if (d.dragsItself) memo->DragMode = TDragMode::dmAutomatic;
     return memo;
 }

@@ -4,8 +4,9 @@
 
 #include "Unit2.h"
 
-#include "Pictures.h"
 #include "Unit1.h"
+
+#include <string>
 
 namespace velorata {
 
@@ -13,90 +14,86 @@ TForm2* Form2 = nullptr;
 
 namespace {
 
-QString Blanks(int n) { return QString(n, QLatin1Char(' ')); }
+std::string Blanks(int n) { return std::string(static_cast<size_t>(n), ' '); }
 
 // Lines 4 and 5 credit the program; the last line is the contact line.
-QStringList ItalianText() {
+TStrings ItalianText() {
     return {
         Blanks(10) + ";-)-----Velorata-----;-)",
         Blanks(12),
         Blanks(13) + "Versione 1.1 (25.07.2001)",
         Blanks(6) + "Calcolatore di bitrate per video su CD-R",
         Blanks(12) + "dagli sviluppatori di Velorata",
-        QString(),
+        std::string(),
         Blanks(11) + "********FREEWARE********",
         Blanks(6),
         "QUESTO CALCOLATORE E' BASATO SUL",
         "CONTEGGIO DEI BITRATE USANDO IL ",
         Blanks(11) + "\"LOW MOTION CODEC\". ",
         "E NON IL \"FAST MOTION CODEC\" !!!!",
-        QString(),
+        std::string(),
         "Versioni rilasciate al pubblico :",
-        QString(),
-        QString(22, QLatin1Char('-')) + "] versione 1.1 [" + QString(22, QLatin1Char('-')),
-        QString(),
+        std::string(),
+        std::string(22, '-') + "] versione 1.1 [" + std::string(22, '-'),
+        std::string(),
         "--> Aggiunta lingua inglese.",
         "--> Bugs risolti.",
-        QString(),
-        QString(22, QLatin1Char('-')) + "] versione 1.0 [" + QString(22, QLatin1Char('-')),
-        QString(),
+        std::string(),
+        std::string(22, '-') + "] versione 1.0 [" + std::string(22, '-'),
+        std::string(),
         "--> Il primo programma rilasciato al pubblico.",
-        QString(),
+        std::string(),
         Blanks(7),
         Blanks(22) + "ATTENZIONE:",
         Blanks(21),
         "Copiare DVD senza averne una copia ",
         "originale  e' illegale! !!!! ",
         Blanks(5),
-        QString(51, QLatin1Char('*')) + " ",
+        std::string(51, '*') + " ",
         "E-Mail : velorata@example.org",
     };
 }
 
-QStringList EnglishText() {
+TStrings EnglishText() {
     return {
         Blanks(10) + ";-)-----Velorata-----;-)",
         Blanks(12),
         Blanks(13) + "Version 1.1 (25.07.2001)",
         Blanks(6) + "Bit rate calculator for video on CD-R",
         Blanks(12) + "by the Velorata developers",
-        QString(),
+        std::string(),
         Blanks(11) + "********FREEWARE********",
-        QString(),
-        QString(),
+        std::string(),
+        std::string(),
         "THIS CALCULATOR IS BASED ON ",
         "\"LOW MOTION CODEC \" BITRATE ",
         "COUNTING , NOT ON THE",
         "\"FAST MOTION CODEC\"!",
-        QString(),
+        std::string(),
         "Version public releases :",
-        QString(),
-        QString(22, QLatin1Char('-')) + "] versione 1.1 [" + QString(22, QLatin1Char('-')),
-        QString(),
+        std::string(),
+        std::string(22, '-') + "] versione 1.1 [" + std::string(22, '-'),
+        std::string(),
         "--> Add english language.",
         "--> Bugs fixed.",
-        QString(),
-        QString(22, QLatin1Char('-')) + "] versione 1.0 [" + QString(22, QLatin1Char('-')),
-        QString(),
+        std::string(),
+        std::string(22, '-') + "] versione 1.0 [" + std::string(22, '-'),
+        std::string(),
         "--> The first public release.",
-        QString(),
-        QString(),
+        std::string(),
+        std::string(),
         Blanks(25) + "WARNING!",
         Blanks(22),
         "COPYING DVD WITHOUT HAVING THE ",
         "ORIGINAL COPY IS ILLEGAL!",
-        QString(),
-        QString(50, QLatin1Char('*')) + " ",
+        std::string(),
+        std::string(50, '*') + " ",
         "E-Mail : velorata@example.org",
     };
 }
 
-// The scroll-bar colour of the classic desktop, behind the about texts.
-const QColor kScrollBarColor(212, 208, 200);
-
-void DesignAboutMemo(TMemo* memo, const QStringList& lines, bool wordWrap, bool tabStop) {
+void DesignAboutMemo(TMemo* memo, const TStrings& lines, bool wordWrap, bool tabStop) {
     memo->SetBounds(16, 56, 225, 225);
-    memo->SetBackground(kScrollBarColor);
     memo->SetFontColor(clNavy);
     memo->SetReadOnly(true);
     memo->SetVerticalScrollBar(true);
@@ -109,14 +106,12 @@ void DesignAboutMemo(TMemo* memo, const QStringList& lines, bool wordWrap, bool 
 
 }  // namespace
 
-TForm2::TForm2(TComponent* owner) : TForm(owner, QStringLiteral("Form2"), bsToolWindow) {
+TForm2::TForm2(TComponent* owner) : TForm(owner, "Form2", bsToolWindow) {
     SetCaption("Info");
     SetClientSize(257, 327);
-    Widget()->setWindowIcon(pictures::windowIcon());
 
     Image1 = Make<TImage>(nullptr, "Image1");
     Image1->SetBounds(0, 0, 257, 33);
-    Image1->SetPicture(pictures::source(pictures::Picture::InfoBanner));
     Memo1 = Make<TMemo>(nullptr, "Memo1", TMemoEditor::MadeWithForm);
     DesignAboutMemo(Memo1, ItalianText(), false, false);
     Button1 = Make<TButton>(nullptr, "Button1");
@@ -133,11 +128,7 @@ TForm2::TForm2(TComponent* owner) : TForm(owner, QStringLiteral("Form2"), bsTool
     Memo2 = Make<TMemo>(nullptr, "Memo2", TMemoEditor::MadeWithForm);
     DesignAboutMemo(Memo2, EnglishText(), true, true);
 
-    // Names for assistive technology: the banner shows the product's name,
-    // and each memo is the about text in its own language.
-    Image1->Widget()->setAccessibleName(QStringLiteral("Velorata"));
-    Memo1->Widget()->setAccessibleName(QStringLiteral("Informazioni su Velorata"));
-    Memo2->Widget()->setAccessibleName(QStringLiteral("About Velorata"));
+    ApplyLook();
 
     ArrangeStacking();
     SetTabOrder({Memo1, Button1, Memo2});

@@ -25,6 +25,11 @@ public:
     TMemo* Memo2;  // English about text
 
     void FormCreate(TObject* Sender);
+
+private:
+    // The toolkit's own look: icon, banner picture, memo colours, names for
+    // assistive technology.
+    void ApplyLook();
 };
 
 // The hidden instance created at start-up; the Info button opens fresh ones.

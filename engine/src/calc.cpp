@@ -54,9 +54,10 @@ constexpr SizeUnit kSizeUnits[] = {
 
 // A fresh window's registers as the form design leaves them.
 struct Window {
-    StringRegister edit1{"90"}, edit2, edit3{"0"};
-    StringRegister label5{"0"}, label9{"0"}, label11, label13{"Label13"};
-    Registers r{edit1, edit2, edit3, label5, label9, label11, label13};
+    StringRegister length{kStartTexts.length}, capacity{kStartTexts.capacity}, dataRate{kStartTexts.dataRate};
+    StringRegister bitRate{kStartTexts.bitRate}, fileSize{kStartTexts.fileSize}, audioSize{kStartTexts.audioSize};
+    StringRegister audioRate{kStartTexts.audioRate};
+    Registers r{length, capacity, dataRate, bitRate, fileSize, audioSize, audioRate};
 };
 
 // One user action. An error stops the handler, as in the window, and is what

@@ -12,8 +12,11 @@
 // A result written from a computation is always followed by its result test,
 // so a negative bit rate or file size is shown as "Errore", never as a
 // number. Guarded "0" writes need no test. This is a deliberate product
-// decision taken in issue 2, also for CheckBox1Click, Edit3Change and
-// Edit1Change's file size: do not drop these tests to show the raw number.
+// decision, and it holds for CheckBox1Click, Edit3Change and Edit1Change's
+// file size too: a negative result means the inputs cannot be met (the audio
+// needs more than the discs hold, or a length or rate is negative), and a
+// negative number would pass for a setting. Do not drop these tests to show
+// the raw number.
 
 #include "velorata/engine.h"
 

@@ -19,8 +19,8 @@ const std::array<DiscSet, kDiscCount> kDiscSets = {{
 
 // Rows 14 and 15 round their KB/s value up to 3, as their item texts say.
 // "Senza audio" has no audio track in either unit, so it adds nothing to the
-// file size (a deliberate product decision taken in issue 2: its KB/s
-// value is "0", not "1").
+// file size: its KB/s value is "0", not "1". No audio must cost no space;
+// this is a deliberate product decision, not a rounding to undo.
 const std::array<AudioRow, kAudioRowCount> kAudioRows = {{
     {"320 kBit/s, Stereo - 40 KB/s", "320", "40"},
     {"256 kBit/s, Stereo - 32 KB/s", "256", "32"},

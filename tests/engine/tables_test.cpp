@@ -85,3 +85,20 @@ TEST(AudioRows, LookupOutsideTableGivesNothing) {
 }
 
 }  // namespace
+
+// The start texts of the form design, which the window, the page and
+// velorata-calc take from the engine.
+namespace {
+
+TEST(StartTexts, AreTheFormDesigns) {
+    const engine::StartTexts& s = engine::kStartTexts;
+    EXPECT_STREQ(s.length, "90");
+    EXPECT_STREQ(s.capacity, "");
+    EXPECT_STREQ(s.dataRate, "0");
+    EXPECT_STREQ(s.bitRate, "0");
+    EXPECT_STREQ(s.fileSize, "0");
+    EXPECT_STREQ(s.audioSize, "");
+    EXPECT_STREQ(s.audioRate, "Label13");
+}
+
+}  // namespace

@@ -21,6 +21,13 @@
 
 namespace uitest {
 
+// Plain text lines (a help note's design) as the desktop's memos give them back.
+inline QStringList QtLines(const vcl::TStrings& lines) {
+    QStringList out;
+    for (const std::string& line : lines) out << QString::fromStdString(line);
+    return out;
+}
+
 // The application object every test executable runs under, as the program
 // sets it up.
 void SetUpApplication();

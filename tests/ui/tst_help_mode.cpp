@@ -404,14 +404,14 @@ private slots:
     void noteEditorsMadeOnFirstShow() {
         uitest::Window w;
         QVERIFY(w->Widget()->findChildren<QPlainTextEdit*>().isEmpty());
-        QCOMPARE(w->Memo3->Lines(), velorata::FindHelpNote("Memo3")->Lines());
+        QCOMPARE(w->Memo3->Lines(), uitest::QtLines(velorata::FindHelpNote("Memo3")->Lines()));
         ClickHelpMark(w);
         uitest::HeldButton press(w.find("Edit1"), QPoint(), Qt::LeftButton);
         QStringList made;
         for (const QPlainTextEdit* editor : w->Widget()->findChildren<QPlainTextEdit*>()) made << editor->objectName();
         made.sort();
         QCOMPARE(made, (QStringList{"Memo3", "Memo5"}));
-        QCOMPARE(w->Memo3->Lines(), velorata::FindHelpNote("Memo3")->Lines());
+        QCOMPARE(w->Memo3->Lines(), uitest::QtLines(velorata::FindHelpNote("Memo3")->Lines()));
     }
 
     void pressWithHelpModeOffShowsNothing_data() {

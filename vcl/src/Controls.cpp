@@ -501,10 +501,10 @@ TComboBox::TComboBox(QWidget* parent, const QString& name)
     ApplyCursor();
 }
 
-void TComboBox::SetItems(const QStringList& items) {
+void TComboBox::SetItems(const TStrings& items) {
     auto* w = static_cast<QComboBox*>(Widget());
     w->clear();
-    w->addItems(items);
+    for (const std::string& item : items) w->addItem(QString::fromStdString(item));
     w->setCurrentIndex(-1);
 }
 
@@ -645,6 +645,12 @@ QWidget* TMemo::CursorWidget() const {
     if (!made_) return nullptr;
     auto* w = static_cast<QPlainTextEdit*>(Widget());
     return w ? w->viewport() : nullptr;
+}
+
+void TMemo::SetLines(const TStrings& lines) {
+    QStringList converted;
+    for (const std::string& line : lines) converted << QString::fromStdString(line);
+    SetLines(converted);
 }
 
 void TMemo::SetLines(const QStringList& lines) {

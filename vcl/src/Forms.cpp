@@ -83,8 +83,8 @@ private:
 
 // ------------------------------------------------------------------ TForm
 
-TForm::TForm(TComponent*, const QString& name, TBorderStyle border) : window_(new FormWindow(this)) {
-    window_->setObjectName(name);
+TForm::TForm(TComponent*, const std::string& name, TBorderStyle border) : window_(new FormWindow(this)) {
+    window_->setObjectName(QString::fromStdString(name));
     Qt::WindowFlags flags = Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                             Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
     flags |= border == bsToolWindow ? Qt::Tool : Qt::Window;

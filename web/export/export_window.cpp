@@ -23,6 +23,7 @@
 #include "Unit2.h"
 
 #include <vcl/Forms.h>
+#include <velorata/version.h>
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -308,11 +309,13 @@ QJsonArray Notes() {
         const QString name = QStringLiteral("Memo%1").arg(i);
         const HelpNote* n = FindHelpNote(name.toStdString());
         if (!n) continue;
+        QJsonArray lines;
+        for (const std::string& line : n->Lines()) lines.append(QString::fromStdString(line));
         notes.append(QJsonObject{
             {QStringLiteral("note"), name},
             {QStringLiteral("control"), QString::fromLatin1(n->control)},
             {QStringLiteral("language"), n->language},
-            {QStringLiteral("lines"), QJsonArray::fromStringList(n->Lines())},
+            {QStringLiteral("lines"), lines},
             {QStringLiteral("readOnly"), n->readOnly},
             {QStringLiteral("tabStop"), n->tabStop},
             {QStringLiteral("dragsItself"), n->dragsItself},
@@ -321,7 +324,7 @@ QJsonArray Notes() {
     return notes;
 }
 
-QJsonObject Info(const TForm1& main) {
+QJsonObject Info() {
     TForm2 dialog(Application);
     QJsonObject o;
     o[QStringLiteral("caption")] = QString::fromStdString(dialog.Caption());
@@ -340,7 +343,6 @@ QJsonObject Info(const TForm1& main) {
         places[QString::fromStdString(c->Name())] = QJsonArray{c->Left(), c->Top(), c->Width(), c->Height()};
     }
     o[QStringLiteral("controls")] = places;
-    (void)main;
     return o;
 }
 
@@ -380,7 +382,7 @@ int main(int argc, char** argv) {
     QTemporaryDir scratch;
     if (!scratch.isValid() || !QDir::setCurrent(scratch.path())) return 1;
     application.Initialize();
-    application.SetTitle("Velorata  v1.1");
+    application.SetTitle(velorata::kWindowTitle);
     application.CreateForm(Form1);
     TForm1& form = *Form1;
     form.Show();
@@ -424,7 +426,7 @@ int main(int argc, char** argv) {
     root[QStringLiteral("states")] = states;
     root[QStringLiteral("notes")] = Notes();
     root[QStringLiteral("tabOrder")] = TabOrder(form);
-    root[QStringLiteral("info")] = Info(form);
+    root[QStringLiteral("info")] = Info();
 
     const struct {
         pictures::Picture picture;

@@ -73,6 +73,20 @@ struct Registers {
     TextRegister& Label13;  // audio rate: kbit/s (disk space off) or KB/s (on)
 };
 
+// The registers' texts before the window starts (before FormCreate), as the
+// form design leaves them, by what each register holds. The window, the page
+// and velorata-calc all start from these.
+struct StartTexts {
+    const char* length;     // Edit1
+    const char* capacity;   // Edit2
+    const char* dataRate;   // Edit3
+    const char* bitRate;    // Label5
+    const char* fileSize;   // Label9
+    const char* audioSize;  // Label11
+    const char* audioRate;  // Label13: the design's own caption until FormCreate
+};
+inline constexpr StartTexts kStartTexts{"90", "", "0", "0", "0", "", "Label13"};
+
 // ---------------------------------------------------------------- number rules
 
 // The decimal separator used by both text<->number directions. By default it

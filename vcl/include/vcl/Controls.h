@@ -166,7 +166,7 @@ private:
 class TComboBox : public TControl {
 public:
     TComboBox(QWidget* parent, const QString& name);
-    void SetItems(const QStringList& items);
+    void SetItems(const TStrings& items);
     QStringList Items() const;
     int ItemIndex() const;
     // Selecting from code runs no change handler.
@@ -220,6 +220,7 @@ enum class TMemoEditor {
 class TMemo : public TControl {
 public:
     TMemo(QWidget* parent, const QString& name, TMemoEditor making = TMemoEditor::MadeNow);
+    void SetLines(const TStrings& lines);
     void SetLines(const QStringList& lines);
     QStringList Lines() const;
     void SetReadOnly(bool readOnly);

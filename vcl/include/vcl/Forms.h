@@ -25,7 +25,7 @@ class FormWindow;
 // which runs the create handler inside the guard.
 class TForm : public TComponent {
 public:
-    TForm(TComponent* owner, const QString& name, TBorderStyle border);
+    TForm(TComponent* owner, const std::string& name, TBorderStyle border);
     ~TForm() override;
     TForm(const TForm&) = delete;
     TForm& operator=(const TForm&) = delete;
