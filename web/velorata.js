@@ -256,6 +256,12 @@ function controlOf(el) {
 
 const controlAt = (x, y) => controlOf(document.elementFromPoint(x, y));
 
+// Whether a point lies within a control's box, whatever shows over it.
+function within(name, x, y) {
+    const r = $(name)?.getBoundingClientRect();
+    return Boolean(r) && x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
+
 let held = null;      // the button of the press the window was given, until its release
 let lastMoveOver = '';
 // The control a left press and release were given to, until the browser's
@@ -285,7 +291,13 @@ function onPointerUp(e) {
     const { button, control } = held;
     held = null;
     if (button === 0) pointerClicked = control;
-    send('release', e.type === 'pointercancel' ? '' : controlAt(e.clientX, e.clientY), button);
+    let over = e.type === 'pointercancel' ? '' : controlAt(e.clientX, e.clientY);
+    // The left button holds the mouse on the pressed control (the page's
+    // capture above), and the window tells a release inside it by its
+    // rectangle: one within its box is over it, even where a note shown at
+    // the press now covers it.
+    if (button === 0 && over !== control && e.type !== 'pointercancel' && within(control, e.clientX, e.clientY)) over = control;
+    send('release', over, button);
 }
 
 function onPointerMove(e) {
