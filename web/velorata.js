@@ -49,11 +49,16 @@ function start(separatorChar, remembered) {
     return answerOf(engine.ccall('vel_start', 'string', ['number', 'string'], [separatorChar, remembered]));
 }
 
+// The inputs whose control the browser changes itself before the window
+// hears of it: a field typed into, a row picked, a box ticked.
+const browserChanges = new Set(['type', 'pick', 'click']);
+
 // One input to the window, and its answer drawn. `control` is the
 // control's name ("" for none).
 function send(kind, control, value = 0, text = '') {
     if (!engine || modal || state.form.closed) return;
-    draw(answerOf(engine.ccall('vel_input', 'string', ['string', 'string', 'number', 'string'], [kind, control, value, text])), control);
+    const answer = answerOf(engine.ccall('vel_input', 'string', ['string', 'string', 'number', 'string'], [kind, control, value, text]));
+    draw(answer, browserChanges.has(kind) ? control : '');
 }
 
 // ------------------------------------------------------------------ storage
@@ -176,16 +181,28 @@ function drawNames() {
     }
 }
 
+// Draws a control as the window has it, over what the browser did to it on
+// its own (a field typed into, a row picked, a box ticked); a radio button
+// with every other box, which the browser's radio group unticks itself.
+function redraw(name) {
+    const s = state.controls[name];
+    if (!s) return;
+    if (!('checked' in s)) {
+        drawControl('', name, s);
+        return;
+    }
+    for (const [other, t] of Object.entries(state.controls)) if ('checked' in t) drawControl('', other, t);
+}
+
 // Draws an answer: the changed controls, the form, then what it asks of the
-// page. `target`, the control the input went to, is drawn whole again: the
-// browser may have changed it on its own (a box ticked, a field typed into)
-// where the window kept it as it was.
+// page. `target`, a control the browser may have changed itself, is drawn
+// whole again.
 function draw(answer, target = '') {
     for (const [name, changed] of Object.entries(answer.controls)) {
         const s = Object.assign(state.controls[name] ||= {}, changed);
         drawControl('', name, s);
     }
-    if (target && !(target in answer.controls) && state.controls[target]) drawControl('', target, state.controls[target]);
+    if (target) redraw(target);
     Object.assign(state.form, answer.form);
     if (state.form.clientHeight !== undefined) client.style.height = px(state.form.clientHeight);
     drawNames();
@@ -346,7 +363,7 @@ function wireEdit(el) {
 function clicked(name) {
     if (pointerClicked === name) {
         pointerClicked = null;
-        drawControl('', name, state.controls[name]);
+        redraw(name);
         return;
     }
     send('click', name);

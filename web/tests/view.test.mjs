@@ -152,6 +152,16 @@ test('each input reaches the window once, as the interface names it', async () =
 test('an answer is drawn by the page\'s conventions, over what the browser did on its own', async () => {
     const page = await open();
     const english = inventory.states['en-on'].controls;
+    // A radio button pressed and released off it, which the window does not
+    // click: the browser's own click (to the control holding the pointer)
+    // is undone, in the other radio button of the group too.
+    const r = await centre(page, '#RadioButton2 input');
+    await page.mouse.move(r.x, r.y);
+    await page.mouse.down();
+    await page.mouse.move(2, 2);
+    await page.mouse.up();
+    assert.deepEqual(await page.locator('.radio input').evaluateAll((all) => all.map((i) => i.checked)),
+        inventory.controls.filter((c) => c.kind === 'radio').map((c) => c.name === 'RadioButton1'));
     await answer(page, {
         form: { clientHeight: 301, closed: false },
         controls: {
