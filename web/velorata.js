@@ -54,9 +54,12 @@ function start(separatorChar, remembered) {
 const browserChanges = new Set(['type', 'pick', 'click']);
 
 // One input to the window, and its answer drawn. `control` is the
-// control's name ("" for none).
+// control's name ("" for none). While a dialog layer is open the window
+// takes no input, but for a release: the window's mouse would be held for
+// ever by a press whose release came over a box opened meanwhile (an arrow
+// whose step fails); over the layer it is over none of its controls.
 function send(kind, control, value = 0, text = '') {
-    if (!engine || modal || state.form.closed) return;
+    if (!engine || (modal && kind !== 'release') || state.form.closed) return;
     const answer = answerOf(engine.ccall('vel_input', 'string', ['string', 'string', 'number', 'string'], [kind, control, value, text]));
     draw(answer, browserChanges.has(kind) ? control : '');
 }
