@@ -12,8 +12,9 @@
 // answers it, and carries only what that state cannot (the labels' measured
 // boxes, the names for assistive technology). The work is in build/:
 // window.mjs reads window.json, markup.mjs writes the HTML, stylesheet.mjs
-// the CSS, module-data.mjs what the module carries, manifest.mjs the app's
-// manifest, site.mjs the files.
+// the CSS, module-data.mjs what the module carries, compact.mjs the script
+// and stylesheet as served, manifest.mjs the app's manifest, site.mjs the
+// files.
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -23,6 +24,7 @@ import { stylesheet, titleBarColour } from './build/stylesheet.mjs';
 import { moduleData, withWindowData } from './build/module-data.mjs';
 import { manifest } from './build/manifest.mjs';
 import { writeSite } from './build/site.mjs';
+import { compactScript, compactStyles } from './build/compact.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const [exportDir, engineDir, siteDir] = process.argv.slice(2);
@@ -38,7 +40,7 @@ const themeColor = titleBarColour(css);
 const { html, places } = pageMarkup(model, { themeColor });
 writeSite(siteDir, {
     'index.html': html,
-    'velorata.css': stylesheet(css, model, places),
-    'velorata.js': withWindowData(js, moduleData(model)),
+    'velorata.css': compactStyles(stylesheet(css, model, places)),
+    'velorata.js': compactScript(withWindowData(js, moduleData(model))),
     'manifest.webmanifest': manifest(model.win, { themeColor }),
 }, { exportDir, engineDir });

@@ -153,8 +153,12 @@ function drawControl(prefix, name, s) {
         el.dataset.position = String(s.position);
         el.querySelectorAll('button').forEach((b) => { b.disabled = !s.enabled; });
     } else if (el.tagName === 'TEXTAREA' && Array.isArray(s.lines)) {
-        const text = s.lines.join('\n');
-        if (el.value !== text) el.value = text;
+        const lines = s.lines.join('\n');
+        if (el.value !== lines) {
+            el.value = lines;
+            // A note is named by its text, in one line.
+            if (el.classList.contains('note')) el.setAttribute('aria-label', s.lines.join(' ').replace(/\s+/g, ' ').trim());
+        }
     }
 }
 
