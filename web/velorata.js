@@ -253,7 +253,7 @@ function showDialog(dialog) {
     const prefix = `${dialog.name}-`;
     for (const [name, s] of Object.entries(dialog.controls)) drawControl(prefix, name, s);
     if (modal) return;
-    openModal($(dialog.name), $(`${prefix}Button1`));
+    openModal($(dialog.name), $(dialog.name).querySelector('.client .button'));
     // Only a memo on screen can scroll: Chromium keeps the position of one
     // that was hidden and gives it back when it shows again.
     $(dialog.name).querySelectorAll('textarea').forEach((m) => { m.scrollTop = 0; });
@@ -390,9 +390,8 @@ function wire() {
             });
         }
     });
-    $('Form2-Button1').addEventListener('click', closeModal);
-    $('Form2-close').addEventListener('click', closeModal);
-    $('ErrorDisplay-OK').addEventListener('click', closeModal);
+    // Every button of a dialog layer closes it: the page closes its dialogs itself.
+    document.querySelectorAll('.dialog-layer button').forEach((el) => el.addEventListener('click', closeModal));
 
     client.addEventListener('pointerdown', onPointerDown);
     document.addEventListener('keydown', () => { pointerClicked = null; }, true);
