@@ -57,13 +57,14 @@ node web/build.mjs "$out/export" "$out/engine" "$out/site"
 
 # Liberation Sans, the face the window shows, as Debian ships it, cut down
 # to the characters a page of Latin script needs (Basic Latin, Latin-1,
-# dashes, quotes, the euro) and every one the site's own texts hold, then
+# dashes, quotes, the euro) and every one the site's own texts and the
+# window's (which its state brings: the notes, Info) hold, then
 # compressed to WOFF2: 56 KB in place of 139. Glyphs, metrics, kerning and
 # hinting are kept as they are; a character outside the set is drawn from
 # the browser's fallback face. Debian's python3, not another on the PATH,
 # has the fontTools that apt installed.
 mkdir -p "$out/fonts"
-cat "$out/site/index.html" "$out/site/velorata.js" >"$out/fonts/texts.txt"
+cat "$out/site/index.html" "$out/site/velorata.js" "$out/export/window.json" >"$out/fonts/texts.txt"
 for face in Regular Bold; do
     ttf="$(fc-match "Liberation Sans:style=$face" -f '%{file}')"
     case "$ttf" in */LiberationSans-$face.ttf) ;; *) echo "Liberation Sans $face not installed" >&2; exit 1 ;; esac

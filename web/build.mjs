@@ -7,11 +7,14 @@
 // EXPORTDIR holds window.json and pictures/, ENGINEDIR the WebAssembly engine
 // (velorata-engine.wasm and its loader velorata-engine.mjs), SITEDIR receives
 // the site. Every place, text and colour of the page comes from window.json:
-// the markup is the window at start (Italian, disk space off) and the module
-// carries what the language and the layout change. The work is in build/:
+// the markup is the window at start (Italian, disk space off); the module
+// draws the window's state as the engine, the window's own form code,
+// answers it, and carries only what that state cannot (the labels' measured
+// boxes, the names for assistive technology). The work is in build/:
 // window.mjs reads window.json, markup.mjs writes the HTML, stylesheet.mjs
-// the CSS, module-data.mjs what the module carries, manifest.mjs the app's
-// manifest, site.mjs the files.
+// the CSS, module-data.mjs what the module carries, compact.mjs the script
+// and stylesheet as served, manifest.mjs the app's manifest, site.mjs the
+// files.
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -21,6 +24,7 @@ import { stylesheet, titleBarColour } from './build/stylesheet.mjs';
 import { moduleData, withWindowData } from './build/module-data.mjs';
 import { manifest } from './build/manifest.mjs';
 import { writeSite } from './build/site.mjs';
+import { compactScript, compactStyles } from './build/compact.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const [exportDir, engineDir, siteDir] = process.argv.slice(2);
@@ -36,7 +40,7 @@ const themeColor = titleBarColour(css);
 const { html, places } = pageMarkup(model, { themeColor });
 writeSite(siteDir, {
     'index.html': html,
-    'velorata.css': stylesheet(css, model, places),
-    'velorata.js': withWindowData(js, moduleData(model)),
+    'velorata.css': compactStyles(stylesheet(css, model, places)),
+    'velorata.js': compactScript(withWindowData(js, moduleData(model))),
     'manifest.webmanifest': manifest(model.win, { themeColor }),
 }, { exportDir, engineDir });

@@ -2,12 +2,14 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The page's one module: the main window's events, over the engine compiled
-// to WebAssembly. Every number, "Errore" and error message comes from the
-// engine's handler bodies; this module only routes events to them, writes
-// what they wrote into the page, and does what the window's controls do
-// themselves (the layout of the disk-space function, the language, help
-// mode, the arrows, the dialogs).
+// The page's one module: a view of the main window. The window itself, its
+// own form code over a headless control kit, runs in the WebAssembly module;
+// this module hands it the user's input (vel_input) and draws the state it
+// answers with. It decides nothing the window decides: which note a press
+// shows, which controls a layout moves, what an arrow steps to, what the
+// language changes are all in the answers. What stays here is the browser's
+// side: elements, pointer, keys, focus, storage, the dialogs as layers, the
+// engine's loading, the offline worker and the first paint.
 
 // The engine's bytes are asked for as soon as this module runs, beside its
 // loader, and handed to the loader: one fetch in every browser. (A preload
@@ -26,137 +28,151 @@ async function instantiateEngine(imports) {
     return WebAssembly.instantiate(await response.arrayBuffer(), imports);
 }
 
-// What the window exporter read of the real window (the build fills it in).
+// What the build measured of the real window that no state can carry (the
+// build fills it in): the box of each label for each text it shows, and the
+// names and descriptions given to assistive technology with each caption set,
+// found by the text the key control shows.
 const WINDOW = /*WINDOW*/null;
 
 const $ = (id) => document.getElementById(id);
 const client = $('client');
-// Each help control's notes, Italian and English, as the exporter read them.
-const noteOf = {};
-for (const [note, n] of Object.entries(WINDOW.notes)) (noteOf[n.control] ||= [])[n.language] = note;
-const shownRegisters = new Set(['Edit1', 'Edit3', 'Label5', 'Label9']);
 
 // ------------------------------------------------------------------ engine
 
 let engine = null;
+// The window as the engine last answered: every control's whole state.
+const state = { form: {}, controls: {} };
 
-function call(name, ...args) {
-    const answer = engine.ccall(name, 'string', args.map(() => 'number'), args);
-    return JSON.parse(answer);
+function answerOf(json) { return JSON.parse(json); }
+
+function start(separatorChar, remembered) {
+    return answerOf(engine.ccall('vel_start', 'string', ['number', 'string'], [separatorChar, remembered]));
 }
 
-function registerText(reg) { return engine.ccall('vel_get', 'string', ['string'], [reg]); }
+// The inputs whose control the browser changes itself before the window
+// hears of it: a field typed into, a row picked, a box ticked.
+const browserChanges = new Set(['type', 'pick', 'click']);
 
-function setRegister(reg, text) { engine.ccall('vel_set', null, ['string', 'string'], [reg, text]); }
-
-// The registers the user types into are the fields themselves in the
-// window; here the module keeps them, so each handler first gets what the
-// fields hold now.
-function syncFields() {
-    setRegister('Edit1', $('Edit1').value);
-    setRegister('Edit3', $('Edit3').value);
+// One input to the window, and its answer drawn. `control` is the
+// control's name ("" for none). While a dialog layer is open the window
+// takes no input, but for a release: the window's mouse would be held for
+// ever by a press whose release came over a box opened meanwhile (an arrow
+// whose step fails); over the layer it is over none of its controls.
+function send(kind, control, value = 0, text = '') {
+    if (!engine || (modal && kind !== 'release') || state.form.closed) return;
+    const answer = answerOf(engine.ccall('vel_input', 'string', ['string', 'string', 'number', 'string'], [kind, control, value, text]));
+    draw(answer, browserChanges.has(kind) ? control : '');
 }
 
-let writingFromCode = false;
-
-function applyWrites(answer) {
-    for (const [reg, text] of answer.writes) {
-        if (!shownRegisters.has(reg)) continue;
-        const el = $(reg);
-        if (el.tagName === 'INPUT') {
-            writingFromCode = true;
-            el.value = text;
-            writingFromCode = false;
-        } else if (el.textContent !== text) {
-            // The markup holds the start result already: writing it again
-            // would repaint it and read it out once more.
-            el.textContent = text;
-        }
-    }
-}
-
-// Runs one handler body and shows its error, as the window's message loop
-// does for an error that escapes a handler. `after` runs before the error
-// box, whatever the outcome (the layout of the check box).
-function run(name, args, after) {
-    syncFields();
-    const answer = call(name, ...args);
-    applyWrites(answer);
-    if (after) after();
-    if (answer.error !== null) showError(answer.error);
-    return answer;
-}
-
-// ------------------------------------------------------------------ window state
-
-const diskSpaceOn = () => $('CheckBox1').querySelector('input').checked;
-const audioRow = () => $('ComboBox3').selectedIndex;
-const radios = () => ['RadioButton1', 'RadioButton2', 'RadioButton3', 'RadioButton4'].map((n) => $(n).querySelector('input'));
-const checkedDisc = () => radios().findIndex((r) => r.checked);
-const language = () => $('ComboBox2').selectedIndex;
-
-const enabled = {};
-
-function setEnabled(name, on) {
-    enabled[name] = on;
-    const el = $(name);
-    if (el.matches('input, select, button')) el.disabled = !on;
-    else if (el.matches('.radio, .check')) el.querySelector('input').disabled = !on;
-    else if (el.matches('.updown')) el.querySelectorAll('button').forEach((b) => { b.disabled = !on; });
-    if (el.matches('.label')) {
-        if (on) el.removeAttribute('aria-disabled');
-        else el.setAttribute('aria-disabled', 'true');
-    }
-}
-
-function isEnabled(name) { return enabled[name] !== false; }
-
-function place(name, d) {
-    const el = $(name);
-    if (!el) return;
-    for (const k of ['left', 'top', 'width', 'height']) if (k in d) el.style[k] = `${d[k]}px`;
-    if ('visible' in d) el.hidden = !d.visible;
-    if ('enabled' in d) setEnabled(name, d.enabled);
-}
-
-// The disk-space group takes the place of the disc choice and the bit-rate
-// result, as the window's switched-on layout moves them.
-function applyDiskSpaceLayout(on) {
-    const layout = on ? WINDOW.layoutOn : WINDOW.layoutOff;
-    for (const [name, d] of Object.entries(layout)) place(name, d);
-    client.style.height = `${on ? WINDOW.clientHeight.on : WINDOW.clientHeight.off}px`;
-}
-
-// ------------------------------------------------------------------ language
+// ------------------------------------------------------------------ storage
 
 const storageKey = 'velorata.language';
 
 function remembered() {
     try {
-        return window.localStorage.getItem(storageKey);
+        return window.localStorage.getItem(storageKey) ?? '';
     } catch {
-        return null;
+        return '';
     }
 }
 
-function remember(lang) {
+function remember(record) {
     try {
-        window.localStorage.setItem(storageKey, lang);
+        if (record === '') window.localStorage.removeItem(storageKey);
+        else window.localStorage.setItem(storageKey, record);
     } catch {
-        // A browser that keeps no storage starts in Italian next time.
+        // A browser that keeps no storage starts as with nothing remembered.
     }
 }
 
-function applyCaptionSet(index) {
-    const set = WINDOW.texts[index === 1 ? 'en' : 'it'];
-    for (const [name, text] of Object.entries(set)) {
-        const el = $(name);
-        if (!el) continue;
-        const target = el.matches('.radio, .check') ? el.querySelector('span') : el.matches('.group') ? el.querySelector('.caption') : el;
-        target.textContent = text;
+// ------------------------------------------------------------------ drawing
+
+const px = (n) => `${n}px`;
+
+function setText(el, text) {
+    // An unchanged text is not written again: the markup's start result
+    // would be repainted and read out once more.
+    if (text !== undefined && el.textContent !== text) el.textContent = text;
+}
+
+// A control's text: an edit's text or a caption. (The headless kit names
+// a caption "caption", where the page's interface names both "text".)
+const textOf = (s) => s.text ?? s.caption;
+
+// A label sizes itself to its text: its box is the window's for that text
+// where the build measured it, else the text's own.
+function labelBox(name, text) {
+    return WINDOW.labelBoxes[name]?.[text] ?? ['auto', 'auto'];
+}
+
+// Draws one control of the main window (prefix "") or of a dialog
+// ("Form2-") from its whole state.
+function drawControl(prefix, name, s) {
+    const el = $(prefix + name);
+    if (!el) return;  // a register the window never shows
+    el.hidden = !s.visible;
+    el.dataset.enabled = String(s.enabled);
+    el.dataset.cursor = String(s.cursor);
+    const text = textOf(s);
+    el.style.left = px(s.left);
+    el.style.top = px(s.top);
+    if (el.classList.contains('label')) {
+        const [width, height] = labelBox(name, text);
+        el.style.width = typeof width === 'number' ? px(width) : width;
+        el.style.height = typeof height === 'number' ? px(height) : height;
+        setText(el, text);
+        if (s.enabled) el.removeAttribute('aria-disabled');
+        else el.setAttribute('aria-disabled', 'true');
+        return;
     }
-    for (const [name, d] of Object.entries(WINDOW.labelBoxes[index === 1 ? 'en' : 'it'])) place(name, d);
-    for (const [name, n] of Object.entries(WINDOW.names[index === 1 ? 'en' : 'it'])) {
+    el.style.width = px(s.width);
+    el.style.height = px(s.height);
+    if (el.matches('input.edit')) {
+        el.disabled = !s.enabled;
+        if (s.maxLength > 0) el.maxLength = s.maxLength;
+        else el.removeAttribute('maxlength');
+        // Written only when it differs, so that the caret stays where the
+        // user's edit left it.
+        if (el.value !== text) el.value = text;
+    } else if (el.tagName === 'SELECT') {
+        el.disabled = !s.enabled;
+        const items = s.items ?? s.lines;
+        if (Array.isArray(items)) items.forEach((item, i) => { if (el.options[i]) setText(el.options[i], item); });
+        if (el.selectedIndex !== s.itemIndex) el.selectedIndex = s.itemIndex;
+    } else if (el.matches('.radio, .check')) {
+        const input = el.querySelector('input');
+        input.disabled = !s.enabled;
+        input.checked = Boolean(s.checked);
+        setText(el.querySelector('span'), text);
+    } else if (el.matches('.group')) {
+        setText(el.querySelector('.caption'), text);
+    } else if (el.tagName === 'BUTTON') {
+        el.disabled = !s.enabled;
+        setText(el, text);
+    } else if (el.matches('.updown')) {
+        el.dataset.position = String(s.position);
+        el.querySelectorAll('button').forEach((b) => { b.disabled = !s.enabled; });
+    } else if (el.tagName === 'TEXTAREA' && Array.isArray(s.lines)) {
+        const lines = s.lines.join('\n');
+        if (el.value !== lines) {
+            el.value = lines;
+            // A note is named by its text, in one line.
+            if (el.classList.contains('note')) el.setAttribute('aria-label', s.lines.join(' ').replace(/\s+/g, ' ').trim());
+        }
+    }
+}
+
+// Names and descriptions for assistive technology follow the caption set on
+// screen, found by the text its key control shows.
+let namesShown = null;
+
+function drawNames() {
+    const key = state.controls[WINDOW.captionSets.control];
+    const set = key && WINDOW.captionSets.byText[textOf(key)];
+    if (!set || set === namesShown) return;
+    namesShown = set;
+    document.documentElement.lang = set.lang;
+    for (const [name, n] of Object.entries(set.names)) {
         const el = $(name);
         if (Array.isArray(n)) {
             el.setAttribute('aria-label', n[0]);
@@ -166,212 +182,44 @@ function applyCaptionSet(index) {
             el.querySelector('img').alt = n;
         }
     }
-    // Each control with a help note describes itself with the note of the
-    // language, as the window gives it to a screen reader.
-    for (const [control, notes] of Object.entries(noteOf)) {
-        const target = $(control).matches('.check') ? $(control).querySelector('input') : $(control);
-        target.setAttribute('aria-describedby', notes[index === 1 ? 1 : 0]);
-    }
-    document.documentElement.lang = index === 1 ? 'en' : 'it';
-}
-
-// Italian is remembered as "it" and English as "en"; as with the marker
-// files, Italian wins when the record says anything else, and nothing
-// remembered means Italian.
-function startupLanguage() {
-    const index = remembered() === 'en' ? 1 : 0;
-    $('ComboBox2').selectedIndex = index;
-    applyCaptionSet(index);
-}
-
-function ComboBox2Change() {
-    const index = language();
-    if (index === 0) {
-        applyCaptionSet(0);
-        remember('it');
-    }
-    if (index === 1) {
-        applyCaptionSet(1);
-        remember('en');
-    }
-    leaveHelpMode();
-}
-
-// ------------------------------------------------------------------ help mode
-
-// Help mode has no flag of its own in the window: it is on while the help
-// controls carry the help pointer. The page keeps the same two facts.
-let helpOn = false;
-let leftOnce = false;  // after the first exit, the help controls keep the arrow
-const helpControls = ['Bevel5', 'Label3', 'Label2', 'Label9', 'Memo5', 'Image6', 'Label16', 'CheckBox1', 'GroupBox1', 'GroupBox2', 'Label5', 'Edit1', 'Edit3'];
-const arrowAfterExit = ['Label16', 'Label3', 'Label2', 'Label9', 'Memo5', 'Bevel2', 'Bevel5', 'Image6', 'CheckBox1', 'ComboBox1', 'ComboBox3', 'GroupBox1', 'GroupBox2', 'Label5'];
-
-function showCursors() {
-    for (const name of new Set([...helpControls, ...arrowAfterExit])) {
+    for (const [name, note] of Object.entries(set.describedBy)) {
         const el = $(name);
-        if (!el) continue;
-        el.classList.toggle('help-cursor', helpOn && helpControls.includes(name));
-        el.classList.toggle('arrow-cursor', !helpOn && leftOnce && arrowAfterExit.includes(name));
-    }
-    client.dataset.help = helpOn ? 'on' : 'off';
-}
-
-function Image6Click() {
-    helpOn = true;
-    showCursors();
-}
-
-function leaveHelpMode() {
-    if (!helpOn) return;
-    helpOn = false;
-    leftOnce = true;
-    showCursors();
-}
-
-
-const show = (name) => { $(name).hidden = false; };
-const hide = (name) => { $(name).hidden = true; };
-
-function mouseDown(control) {
-    if (!helpOn) return;
-    const index = language();
-    if (index !== 0 && index !== 1) return;
-    const note = noteOf[control][index];
-    show(note);
-    if (control === 'CheckBox1') hide('ComboBox2');
-    if (control === 'Label5' || control === 'GroupBox1') $(note).classList.add('arrow-cursor');
-}
-
-// Each release hides by its own rule, most of them whatever the state.
-function mouseUp(control) {
-    const it = helpOn && language() === 0;
-    const en = helpOn && language() === 1;
-    switch (control) {
-    case 'Edit1': hide('Memo3'); hide('Memo11'); break;
-    case 'CheckBox1': hide('Memo4'); show('ComboBox2'); hide('Memo10'); break;
-    case 'GroupBox1': hide('Memo8'); hide('Memo9'); break;
-    case 'Edit3': if (it) hide('Memo5'); else if (en) hide('Memo16'); break;
-    case 'Label5':
-        if (it || en) {
-            const note = it ? 'Memo7' : 'Memo2';
-            hide(note);
-            $(note).classList.add('arrow-cursor');
-        }
-        break;
-    case 'Label9': hide(it ? 'Memo6' : 'Memo13'); break;
-    case 'GroupBox2': hide(it ? 'Memo1' : 'Memo12'); break;
-    case 'Label16': hide(it ? 'Memo14' : 'Memo15'); break;
-    default: break;
+        (el.matches('.check') ? el.querySelector('input') : el).setAttribute('aria-describedby', note);
     }
 }
 
-// The control a press reaches: the group boxes only for a press on
-// themselves (frame, caption, empty space), not on a control inside.
-function pressedControl(target) {
-    for (let el = target; el && el !== client; el = el.parentElement) {
-        if (el.classList.contains('caption')) continue;
-        if (el.id) return noteOf[el.id] ? el.id : null;
-    }
-    return null;
-}
-
-let pressed = null;  // the control holding the mouse, with the button that holds it
-
-function onPointerDown(e) {
-    const target = e.target;
-    // A left press on a visible note of the four that drag themselves
-    // starts a drag whose first position is on the note: it hides.
-    const note = target.closest('.note');
-    if (note) {
-        if (e.button === 0 && WINDOW.notes[note.id].dragsItself) {
-            e.preventDefault();
-            hide(note.id);
-            pressed = { control: null, button: 0, dragging: true };
-        }
+// Draws a control as the window has it, over what the browser did to it on
+// its own (a field typed into, a row picked, a box ticked); a radio button
+// with every other box, which the browser's radio group unticks itself.
+function redraw(name) {
+    const s = state.controls[name];
+    if (!s) return;
+    if (!('checked' in s)) {
+        drawControl('', name, s);
         return;
     }
-    const control = pressedControl(target);
-    if (!control || !isEnabled(control)) return;
-    // The left button keeps the mouse: its release reaches the pressed
-    // control wherever it happens (onPointerUp listens on the document), and
-    // so does the click, even where a note shown at the press now covers the
-    // pointer. An edit is left uncaptured: a capture would take the caret's
-    // placement from it.
-    pressed = { control, button: e.button };
-    if (e.button === 0 && !target.matches('input[type="text"]')) {
-        try { target.setPointerCapture(e.pointerId); } catch { /* not capturable */ }
+    for (const [other, t] of Object.entries(state.controls)) if ('checked' in t) drawControl('', other, t);
+}
+
+// Draws an answer: the changed controls, the form, then what it asks of the
+// page. `target`, a control the browser may have changed itself, is drawn
+// whole again.
+function draw(answer, target = '') {
+    for (const [name, changed] of Object.entries(answer.controls)) {
+        const s = Object.assign(state.controls[name] ||= {}, changed);
+        drawControl('', name, s);
     }
-    mouseDown(control);
-}
-
-function onPointerUp(e) {
-    // A finger the browser takes back (for a scroll, a gesture) leaves the
-    // screen as far as the window knows: the same release.
-    if (e.type === 'pointercancel' && e.pointerType === 'mouse') return;
-    const p = pressed;
-    pressed = null;
-    if (!p) return;
-    if (p.dragging) return;
-    if (p.button !== 0) {
-        // Other buttons do not keep the mouse: a release over a note that now
-        // covers the pointer reaches the note, and nothing hides it.
-        const over = document.elementFromPoint(e.clientX, e.clientY);
-        if (!over || over.closest('.note') || pressedControl(over) !== p.control) return;
+    if (target) redraw(target);
+    Object.assign(state.form, answer.form);
+    if (state.form.clientHeight !== undefined) client.style.height = px(state.form.clientHeight);
+    drawNames();
+    if (answer.remember !== null && answer.remember !== undefined) remember(answer.remember);
+    if (state.form.closed) {
+        showClosed();
+        return;
     }
-    mouseUp(p.control);
-}
-
-function onPointerMove(e) {
-    const note = e.target.closest && e.target.closest('.note');
-    if (!note || note.hidden) return;
-    if (pressed && pressed.dragging && WINDOW.notes[note.id].dragsItself) hide(note.id);
-    else if (!pressed && note.id === 'Memo1') hide('Memo1');
-}
-
-// ------------------------------------------------------------------ inputs
-
-// Steps the number in an edit by one within its up-down's range; at a
-// limit it does nothing. A text that is no whole number steps from the
-// up-down's own position, as the window's arrows do.
-const positions = { UpDown1: 90, UpDown2: 0 };
-
-function step(upDown, delta) {
-    const edit = upDown === 'UpDown1' ? $('Edit1') : $('Edit3');
-    if (edit.disabled) return;
-    const [min, max] = WINDOW.limits[upDown];
-    const shown = /^[+-]?\d+$/.test(edit.value) ? Number(edit.value) : positions[upDown];
-    const next = Math.min(max, Math.max(min, shown + delta));
-    if (next === shown) return;
-    positions[upDown] = next;
-    edit.value = String(next);
-    edit.dispatchEvent(new Event('input'));
-}
-
-function Edit1Change() {
-    leaveHelpMode();
-    run('vel_Edit1Change', [diskSpaceOn() ? 1 : 0, checkedDisc()]);
-}
-
-function Edit3Change() {
-    leaveHelpMode();
-    run('vel_Edit3Change', []);
-}
-
-function RadioButtonClick(button) {
-    leaveHelpMode();
-    run('vel_RadioButtonClick', [button, radios()[button].checked ? 1 : 0, audioRow()]);
-}
-
-function ComboBox3Change() {
-    leaveHelpMode();
-    run('vel_ComboBox3Change', [diskSpaceOn() ? 1 : 0, audioRow()]);
-}
-
-function CheckBox1Click() {
-    leaveHelpMode();
-    const on = diskSpaceOn();
-    // The layout follows the box even when the computation fails.
-    run('vel_CheckBox1Click', [on ? 1 : 0, audioRow()], () => applyDiskSpaceLayout(on));
+    if (answer.dialog) showDialog(answer.dialog);
+    if (answer.error !== null && answer.error !== undefined) showError(answer.error);
 }
 
 // ------------------------------------------------------------------ dialogs
@@ -395,90 +243,168 @@ function closeModal() {
 }
 
 function showError(message) {
-    // A second error while one box is open waits for nothing: the window's
-    // handlers cannot run while the box is open, and neither can ours.
-    $('ErrorDisplay-text').textContent = `${message}.`;
-    openModal($('ErrorDisplay'), $('ErrorDisplay-OK'));
+    $('ErrorDisplay-text').textContent = message;
+    if (!modal) openModal($('ErrorDisplay'), $('ErrorDisplay-OK'));
 }
 
-function Button2Click() {
-    // A fresh dialog each time: the memo of the language chosen now, at its top.
-    const it = language() === 0, en = language() === 1;
-    const m1 = $('Form2-Memo1'), m2 = $('Form2-Memo2');
-    m1.hidden = !it;
-    m2.hidden = !en;
-    openModal($('Form2'), $('Form2-Button1'));
+// A dialog the window shows modally: drawn from its controls' state as a
+// layer over the window, which the page closes itself.
+function showDialog(dialog) {
+    const prefix = `${dialog.name}-`;
+    for (const [name, s] of Object.entries(dialog.controls)) drawControl(prefix, name, s);
+    if (modal) return;
+    openModal($(dialog.name), $(dialog.name).querySelector('.client .button'));
     // Only a memo on screen can scroll: Chromium keeps the position of one
     // that was hidden and gives it back when it shows again.
-    m1.scrollTop = 0;
-    m2.scrollTop = 0;
+    $(dialog.name).querySelectorAll('textarea').forEach((m) => { m.scrollTop = 0; });
 }
 
 // The page cannot close its tab: it shows what a closed program shows,
 // nothing of the window, and a reload starts it again.
-function Button1Click() {
+function showClosed() {
+    closeModal();
     $('Form1').hidden = true;
     $('closed').hidden = false;
 }
 
-// ------------------------------------------------------------------ wiring
+// ------------------------------------------------------------------ input
+
+// The control an element belongs to: its nearest element named after a
+// control of the window ("" for none).
+function controlOf(el) {
+    for (; el && el !== client.parentElement; el = el.parentElement) {
+        if (el.id && Object.hasOwn(state.controls, el.id)) return el.id;
+    }
+    return '';
+}
+
+const controlAt = (x, y) => controlOf(document.elementFromPoint(x, y));
+
+// Whether a point lies within a control's box, whatever shows over it.
+function within(name, x, y) {
+    const r = $(name)?.getBoundingClientRect();
+    return Boolean(r) && x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
+
+let held = null;      // the button of the press the window was given, until its release
+let lastMoveOver = '';
+// The control a left press and release were given to, until the browser's
+// click that follows them: the window clicked it at the release already.
+let pointerClicked = null;
+
+function onPointerDown(e) {
+    const control = controlOf(e.target);
+    pointerClicked = null;
+    if (!control) return;
+    held = { button: e.button, control };
+    // The left button keeps the mouse: the browser's click then reaches the
+    // pressed element even where a note shown at the press now covers the
+    // pointer. An edit is left uncaptured: a capture would take the caret's
+    // placement from it.
+    if (e.button === 0 && !e.target.matches('input[type="text"]')) {
+        try { e.target.setPointerCapture(e.pointerId); } catch { /* not capturable */ }
+    }
+    send('press', control, e.button);
+}
+
+function onPointerUp(e) {
+    // A finger the browser takes back (for a scroll, a gesture) leaves the
+    // screen as far as the window knows: the same release, over nothing.
+    if (e.type === 'pointercancel' && e.pointerType === 'mouse') return;
+    if (!held) return;
+    const { button, control } = held;
+    held = null;
+    if (button === 0) pointerClicked = control;
+    let over = e.type === 'pointercancel' ? '' : controlAt(e.clientX, e.clientY);
+    // The left button holds the mouse on the pressed control (the page's
+    // capture above), and the window tells a release inside it by its
+    // rectangle: one within its box is over it, even where a note shown at
+    // the press now covers it.
+    if (button === 0 && over !== control && e.type !== 'pointercancel' && within(control, e.clientX, e.clientY)) over = control;
+    send('release', over, button);
+}
+
+function onPointerMove(e) {
+    const control = controlAt(e.clientX, e.clientY);
+    // Moves over nothing of the window reach it once, as the pointer leaves.
+    if (!control && !held && !lastMoveOver) return;
+    lastMoveOver = control;
+    send('move', control, e.buttons);
+}
+
+function wireEdit(el) {
+    el.addEventListener('input', () => send('type', el.id, 0, el.value));
+    // A full field takes no more text and keeps its caret where it is, as
+    // the window's does. Chromium inserts nothing either, but moves the
+    // caret of a full field past a text committed by an input method
+    // (a compose key, dictation), so that the next Backspace deletes.
+    el.addEventListener('beforeinput', (e) => {
+        if (e.inputType.startsWith('insert') && el.maxLength >= 0 && el.selectionStart === el.selectionEnd
+            && el.value.length >= el.maxLength) {
+            e.preventDefault();
+        }
+    });
+    el.addEventListener('keydown', (e) => {
+        if (e.key === 'ArrowUp' || e.key === 'ArrowDown') {
+            e.preventDefault();
+            send('key', el.id, 0, e.key);
+        }
+        // Left or Right over a selection moves the caret one place from
+        // where the caret stands, as the window's field does, where a
+        // browser would drop it at the selection's edge.
+        if ((e.key === 'ArrowLeft' || e.key === 'ArrowRight') && !e.shiftKey && !e.ctrlKey && !e.altKey
+            && el.selectionStart !== el.selectionEnd) {
+            e.preventDefault();
+            const caret = el.selectionDirection === 'backward' ? el.selectionStart : el.selectionEnd;
+            const at = Math.min(el.value.length, Math.max(0, caret + (e.key === 'ArrowLeft' ? -1 : 1)));
+            el.setSelectionRange(at, at);
+        }
+    });
+}
+
+// A click of a button, a box or a radio button. One that ends a press and
+// release the window was given is the window's already (it clicks at the
+// release inside the pressed control, or not at all): the control is drawn
+// as the window has it, undoing what the browser did to it on its own. Any
+// other (a key, an assistive technology) is the window's to take.
+function clicked(name) {
+    if (pointerClicked === name) {
+        pointerClicked = null;
+        redraw(name);
+        return;
+    }
+    send('click', name);
+}
 
 function wire() {
-    $('Edit1').addEventListener('input', () => { if (!writingFromCode) Edit1Change(); });
-    $('Edit3').addEventListener('input', () => { if (!writingFromCode) Edit3Change(); });
-    radios().forEach((r, i) => r.addEventListener('change', () => RadioButtonClick(i)));
-    $('ComboBox1').addEventListener('change', leaveHelpMode);
-    $('ComboBox3').addEventListener('change', ComboBox3Change);
-    $('ComboBox2').addEventListener('change', ComboBox2Change);
-    $('CheckBox1').querySelector('input').addEventListener('change', CheckBox1Click);
-    $('Image6').addEventListener('click', Image6Click);
-    $('Button1').addEventListener('click', Button1Click);
-    $('Button2').addEventListener('click', Button2Click);
-    $('Form2-Button1').addEventListener('click', closeModal);
-    $('Form2-close').addEventListener('click', closeModal);
-    $('ErrorDisplay-OK').addEventListener('click', closeModal);
-
-    for (const [edit, upDown] of [['Edit1', 'UpDown1'], ['Edit3', 'UpDown2']]) {
-        // A full field takes no more text and keeps its caret where it is, as
-        // the window's does. Chromium inserts nothing either, but moves the
-        // caret of a full field past a text committed by an input method
-        // (a compose key, dictation), so that the next Backspace deletes.
-        $(edit).addEventListener('beforeinput', (e) => {
-            const el = e.currentTarget;
-            if (e.inputType.startsWith('insert') && el.selectionStart === el.selectionEnd && el.value.length >= el.maxLength) {
+    client.querySelectorAll('input.edit').forEach(wireEdit);
+    client.querySelectorAll('select').forEach((el) => el.addEventListener('change', () => send('pick', el.id, el.selectedIndex)));
+    client.querySelectorAll('button.button').forEach((el) => el.addEventListener('click', () => clicked(el.id)));
+    client.querySelectorAll('.radio, .check').forEach((el) => el.querySelector('input').addEventListener('click', () => clicked(el.id)));
+    client.querySelectorAll('.updown').forEach((el) => {
+        for (const [arrow, step] of [['.up', 1], ['.down', -1]]) {
+            el.querySelector(arrow).addEventListener('mousedown', (e) => {
+                // The field keeps the focus, as the window's arrows leave it.
                 e.preventDefault();
-            }
-        });
-        $(edit).addEventListener('keydown', (e) => {
-            if (e.key === 'ArrowUp' || e.key === 'ArrowDown') {
-                e.preventDefault();
-                step(upDown, e.key === 'ArrowUp' ? 1 : -1);
-            }
-            // Left or Right over a selection moves the caret one place from
-            // where the caret stands, as the window's field does, where a
-            // browser would drop it at the selection's edge.
-            const el = e.currentTarget;
-            if ((e.key === 'ArrowLeft' || e.key === 'ArrowRight') && !e.shiftKey && !e.ctrlKey && !e.altKey
-                && el.selectionStart !== el.selectionEnd) {
-                e.preventDefault();
-                const caret = el.selectionDirection === 'backward' ? el.selectionStart : el.selectionEnd;
-                const at = Math.min(el.value.length, Math.max(0, caret + (e.key === 'ArrowLeft' ? -1 : 1)));
-                el.setSelectionRange(at, at);
-            }
-        });
-        $(upDown).querySelector('.up').addEventListener('mousedown', (e) => { e.preventDefault(); if (e.button === 0) step(upDown, 1); });
-        $(upDown).querySelector('.down').addEventListener('mousedown', (e) => { e.preventDefault(); if (e.button === 0) step(upDown, -1); });
-    }
+                if (e.button === 0) send('arrow', el.id, step);
+            });
+        }
+    });
+    // Every button of a dialog layer closes it: the page closes its dialogs itself.
+    document.querySelectorAll('.dialog-layer button').forEach((el) => el.addEventListener('click', closeModal));
 
     client.addEventListener('pointerdown', onPointerDown);
+    document.addEventListener('keydown', () => { pointerClicked = null; }, true);
     document.addEventListener('pointerup', onPointerUp, true);
     document.addEventListener('pointercancel', onPointerUp, true);
-    client.addEventListener('pointermove', onPointerMove);
+    document.addEventListener('pointermove', onPointerMove, true);
     // The right button belongs to the window's help mode, not to a menu.
     client.addEventListener('contextmenu', (e) => e.preventDefault());
     // A note's text is not dragged out as a browser drag.
     client.addEventListener('dragstart', (e) => e.preventDefault());
 }
+
+// ------------------------------------------------------------------ start
 
 // The decimal separator follows the browser's language, as the window's
 // follows the locale. A language the browser names but cannot format in
@@ -516,8 +442,7 @@ function firstResultPainted() {
     });
 }
 
-async function start() {
-    startupLanguage();
+async function run() {
     await firstResultPainted();
     engine = await createEngine({
         instantiateWasm(imports, done) {
@@ -525,19 +450,7 @@ async function start() {
             return {};
         },
     });
-    engine.ccall('vel_set_separator', null, ['number'], [separator().charCodeAt(0)]);
-    // FormCreate: the language (above), the start texts, the start layout,
-    // the first computation.
-    applyWrites(call('vel_FormCreateStartTexts'));
-    applyDiskSpaceLayout(false);
-    for (const name of Object.keys(WINDOW.layoutOff)) if (WINDOW.layoutOff[name].enabled === false) setEnabled(name, false);
-    setEnabled('Label8', false);
-    setEnabled('Label9', false);
-    setEnabled('Label10', false);
-    setEnabled('Edit3', false);
-    $('ComboBox1').selectedIndex = 0;
-    $('ComboBox3').selectedIndex = 0;
-    run('vel_FormCreateFirstComputation', [radios()[0].checked ? 1 : 0]);
+    draw(start(separator().charCodeAt(0), remembered()));
     wire();
     document.documentElement.dataset.ready = 'true';
     keepForOffline();
@@ -557,7 +470,11 @@ function keepForOffline() {
     else window.addEventListener('load', register, { once: true });
 }
 
-// For the tests and the bench: the module's registers as the engine keeps them.
-window.velorata = { register: (reg) => (engine ? registerText(reg) : null) };
+// For the tests and the bench: the window's state as drawn, and a
+// register's text (the hidden ones are controls too).
+window.velorata = {
+    state: () => (engine ? structuredClone(state) : null),
+    register: (name) => (engine && state.controls[name] ? textOf(state.controls[name]) : null),
+};
 
-start();
+run();

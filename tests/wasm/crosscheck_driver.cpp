@@ -5,15 +5,16 @@
 // The cross-check of the native and the WebAssembly builds of the engine:
 // the same seeded inputs go through both, and their outputs must match byte
 // for byte. Compiled natively into engine_crosscheck and with emcc into the
-// cross-check module; both also hold the page's bindings, whose handler
-// functions the sessions call.
+// cross-check module.
 //
 //   crosscheck_numbers(seed, count)   number texts through numberOfText and
 //                                     doubles through flooredText,
 //                                     unroundedText and exactText
 //   crosscheck_session(seed, count)   "session SEED", then a random sequence
-//                                     of handler calls over
-//                                     the registers, each call's JSON and the
+//                                     of handler calls over the seven
+//                                     registers, each call's writes and error
+//                                     as JSON ({"writes":[[reg,text],...],
+//                                     "error":null|message}) and the
 //                                     registers after it
 // Each returns its whole output as text; a line starting "!" marks a
 // conversion that raised, by the error's message.
@@ -28,21 +29,15 @@
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 extern "C" {
-const char* vel_get(const char* reg);
-void vel_set(const char* reg, const char* text);
-void vel_set_separator(int c);
-void vel_reset();
-const char* vel_FormCreateStartTexts();
-const char* vel_FormCreateFirstComputation(int radioButton1Checked);
-const char* vel_Edit1Change(int diskSpaceOn, int checkedDisc);
-const char* vel_RadioButtonClick(int button, int ownChecked, int audioRow);
-const char* vel_ComboBox3Change(int diskSpaceOn, int audioRow);
-const char* vel_CheckBox1Click(int nowChecked, int audioRow);
-const char* vel_Edit3Change();
 const char* crosscheck_numbers(unsigned seed, int count);
 const char* crosscheck_session(unsigned seed, int count);
 }
@@ -179,12 +174,94 @@ void appendTexts(std::string& out, double value) {
     appendConversion(out, [&] { return engine::calc::exactText(value); });
 }
 
-void appendRegisters(std::string& out) {
-    for (const char* reg : {"Edit1", "Edit2", "Edit3", "Label5", "Label9", "Label11", "Label13"}) {
+// A register that logs each write, so the session prints them in order.
+class LoggedRegister : public engine::TextRegister {
+public:
+    LoggedRegister(const char* name, std::string initial, std::vector<std::pair<std::string, std::string>>& log)
+        : name_(name), value_(std::move(initial)), log_(log) {}
+    std::string text() const override { return value_; }
+    void setText(const std::string& text) override {
+        value_ = text;
+        log_.emplace_back(name_, text);
+    }
+    void assign(const std::string& text) { value_ = text; }
+    const char* name() const { return name_; }
+
+private:
+    const char* name_;
+    std::string value_;
+    std::vector<std::pair<std::string, std::string>>& log_;
+};
+
+// The window's seven registers, with the form design's start texts.
+struct Window {
+    std::vector<std::pair<std::string, std::string>> log;
+    LoggedRegister edit1{"Edit1", "90", log}, edit2{"Edit2", "", log}, edit3{"Edit3", "0", log};
+    LoggedRegister label5{"Label5", "0", log}, label9{"Label9", "0", log}, label11{"Label11", "", log},
+        label13{"Label13", "Label13", log};
+    engine::Registers r{edit1, edit2, edit3, label5, label9, label11, label13};
+
+    LoggedRegister* all[7] = {&edit1, &edit2, &edit3, &label5, &label9, &label11, &label13};
+    LoggedRegister& find(std::string_view name) {
+        for (LoggedRegister* reg : all)
+            if (name == reg->name()) return *reg;
+        std::abort();
+    }
+};
+
+void appendJsonString(std::string& out, std::string_view text) {
+    out += '"';
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (byte < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+}
+
+// Runs one handler body and writes its register writes and its error, if any.
+template <class Body>
+std::string run(Window& w, Body&& body) {
+    w.log.clear();
+    std::string error;
+    bool failed = false;
+    try {
+        body(w.r);
+    } catch (const engine::Exception& e) {
+        failed = true;
+        error = e.message();
+    }
+    std::string result = "{\"writes\":[";
+    for (std::size_t i = 0; i < w.log.size(); ++i) {
+        if (i > 0) result += ',';
+        result += '[';
+        appendJsonString(result, w.log[i].first);
+        result += ',';
+        appendJsonString(result, w.log[i].second);
+        result += ']';
+    }
+    result += "],\"error\":";
+    if (failed) appendJsonString(result, error);
+    else result += "null";
+    result += '}';
+    w.log.clear();
+    return result;
+}
+
+void appendRegisters(std::string& out, const Window& w) {
+    for (const LoggedRegister* reg : w.all) {
         out += ' ';
-        out += reg;
+        out += reg->name();
         out += "=[";
-        out += vel_get(reg);
+        out += reg->text();
         out += ']';
     }
     out += '\n';
@@ -227,62 +304,63 @@ extern "C" const char* crosscheck_session(unsigned seed, int count) {
     static std::string out;
     out.clear();
     Random random(seed);
-    vel_reset();
+    Window w;
     out += "session " + std::to_string(seed) + '\n';
-    vel_set_separator(someSeparator(random));
+    engine::setDecimalSeparatorOverride(someSeparator(random));
     bool diskSpaceOn = false;
     int checkedDisc = 0;
     int audioRow = 0;
-    out += vel_FormCreateStartTexts();
-    appendRegisters(out);
-    out += vel_FormCreateFirstComputation(1);
-    appendRegisters(out);
+    out += run(w, [](engine::Registers& r) { engine::FormCreateStartTexts(r); });
+    appendRegisters(out, w);
+    out += run(w, [](engine::Registers& r) { engine::FormCreateFirstComputation(r, true); });
+    appendRegisters(out, w);
     for (int i = 0; i < count; ++i) {
-        const char* result = nullptr;
+        std::string result;
         switch (random.below(8)) {
         case 0:
         case 1:
-            vel_set("Edit1", numberText(random).c_str());
+            w.edit1.assign(numberText(random));
             out += "typed";
-            appendRegisters(out);
-            result = vel_Edit1Change(diskSpaceOn, checkedDisc);
+            appendRegisters(out, w);
+            result = run(w, [&](engine::Registers& r) { engine::Edit1Change(r, diskSpaceOn, checkedDisc); });
             break;
         case 2: {
             const int button = random.below(4);
             // Leaving a button also reaches its handler, unchecked.
             const bool own = random.below(4) != 0;
             if (own) checkedDisc = button;
-            result = vel_RadioButtonClick(button, own, audioRow);
+            result = run(w, [&](engine::Registers& r) { engine::RadioButtonClick(r, button, own, audioRow); });
             break;
         }
         case 3:
             audioRow = random.below(20) - 1;  // -1: no row
-            result = vel_ComboBox3Change(diskSpaceOn, audioRow);
+            result = run(w, [&](engine::Registers& r) { engine::ComboBox3Change(r, diskSpaceOn, audioRow); });
             break;
         case 4:
             diskSpaceOn = !diskSpaceOn;
-            result = vel_CheckBox1Click(diskSpaceOn, audioRow);
+            result = run(w, [&](engine::Registers& r) { engine::CheckBox1Click(r, diskSpaceOn, audioRow); });
             break;
         case 5:
-            vel_set("Edit3", numberText(random).c_str());
+            w.edit3.assign(numberText(random));
             out += "typed";
-            appendRegisters(out);
-            result = vel_Edit3Change();
+            appendRegisters(out, w);
+            result = run(w, [](engine::Registers& r) { engine::Edit3Change(r); });
             break;
         case 6:  // what a pasted capacity or a start-up leaves in a register
         {
             const char* reg = random.coin() ? "Edit2" : "Label13";
-            vel_set(reg, numberText(random).c_str());
+            w.find(reg).assign(numberText(random));
         }
             result = "set";
             break;
         default:
-            vel_set_separator(someSeparator(random));
+            engine::setDecimalSeparatorOverride(someSeparator(random));
             result = "separator";
             break;
         }
         out += result;
-        appendRegisters(out);
+        appendRegisters(out, w);
     }
+    engine::setDecimalSeparatorOverride(std::nullopt);
     return out.c_str();
 }

@@ -66,15 +66,16 @@ function picture(win, file, alt) {
     return `<img src="pictures/${file}@1x.png" srcset="pictures/${file}@2x.png 2x, pictures/${file}@3x.png 3x" width="${size[0]}" height="${size[1]}" alt="${esc(alt)}" draggable="false">`;
 }
 
+// A help note, empty: its text comes with the window's state, as it first
+// shows only once the window runs.
 function note(model, name) {
     const n = model.win.notes.find((x) => x.note === name);
     const lang = n.language === 0 ? 'it' : 'en';
     const attrs = [
         `id="${name}"`, `class="note"`, `lang="${lang}"`, 'hidden',
-        `aria-label="${esc(n.lines.join(' ').replace(/\s+/g, ' ').trim())}"`,
         n.readOnly ? 'readonly' : '', n.tabStop ? '' : 'tabindex="-1"', 'spellcheck="false"',
     ].filter(Boolean);
-    return { html: `<textarea ${attrs.join(' ')}>${esc(n.lines.join('\n'))}</textarea>`, places: [place(model, name)] };
+    return { html: `<textarea ${attrs.join(' ')}></textarea>`, places: [place(model, name)] };
 }
 
 // A control's markup at start and the places it needs: { html, places }.
@@ -134,8 +135,9 @@ function control(model, d) {
     }
 }
 
-const infoMemo = (lines, id, lang, wrap) =>
-    `<textarea id="${id}" class="about" lang="${lang}" readonly ${wrap ? '' : 'wrap="off"'} aria-label="${lang === 'it' ? 'Informazioni su Velorata' : 'About Velorata'}" hidden>${esc(lines.join('\n'))}</textarea>`;
+// The Info dialog's memos, empty: their texts come with the dialog's state.
+const infoMemo = (id, lang, wrap) =>
+    `<textarea id="${id}" class="about" lang="${lang}" readonly ${wrap ? '' : 'wrap="off"'} aria-label="${lang === 'it' ? 'Informazioni su Velorata' : 'About Velorata'}" hidden></textarea>`;
 
 // The whole page: { html, places }, the places in the order the stylesheet
 // lists them. themeColor: the colour a browser gives its own bar.
@@ -182,9 +184,9 @@ ${body.map((c) => c.html).join('\n')}
 <div id="Form2-Bevel1" class="bevel" aria-hidden="true"></div>
 <div id="Form2-Bevel2" class="bevel" aria-hidden="true"></div>
 <div id="Form2-Bevel3" class="bevel" aria-hidden="true"></div>
-${infoMemo(info.italian, 'Form2-Memo1', 'it', false)}
+${infoMemo('Form2-Memo1', 'it', false)}
 <button id="Form2-Button1" class="button" type="button">${esc(info.button)}</button>
-${infoMemo(info.english, 'Form2-Memo2', 'en', true)}
+${infoMemo('Form2-Memo2', 'en', true)}
 </div>
 </div>
 </div>

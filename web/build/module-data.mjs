@@ -2,72 +2,52 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// What the page's module (web/velorata.js) carries of the window: what the
-// language and the layout change, which the markup, the window at start,
-// does not show.
-import { hiddenRegisters, engineRegisters } from './window.mjs';
+// What the page's module (web/velorata.js) carries of the window: only what
+// the window's state, which the engine answers with, cannot carry. Every
+// text, place, visibility and rule comes from that state.
+import { hiddenRegisters } from './window.mjs';
 
-// The same control in every layout: what differs from the start layout.
-function differences({ win, start, design }, key) {
+// Each label's box for each text the exporter saw it show, in any language
+// and layout: a label sizes itself to its text with the window's font, which
+// the headless controls do not measure. Keyed by the text shown, so that
+// the module finds the box from what it draws.
+function labelBoxes({ win, design }) {
     const out = {};
-    for (const [name, s] of Object.entries(win.states[key].controls)) {
-        const a = start.controls[name];
-        const d = {};
-        const keys = design.get(name).kind === 'label' ? ['left', 'top', 'visible', 'enabled'] : ['left', 'top', 'width', 'height', 'visible', 'enabled'];
-        for (const k of keys) if (s[k] !== a[k]) d[k] = s[k];
-        if (Object.keys(d).length) out[name] = d;
+    for (const state of Object.values(win.states)) {
+        for (const [name, c] of Object.entries(state.controls)) {
+            if (design.get(name).kind !== 'label' || hiddenRegisters.has(name) || !c.shown) continue;
+            (out[name] ||= {})[c.text] = [c.width, c.height];
+        }
     }
     return out;
 }
 
-// The caption set: the texts that differ between the languages. Results
-// and registers are the engine's, never the language's.
-function texts({ win, design }, key) {
-    const out = {};
-    for (const [name, s] of Object.entries(win.states[key].controls)) {
-        const d = design.get(name);
-        const other = win.states[key === 'it-off' ? 'en-off' : 'it-off'].controls[name];
-        if (['label', 'button', 'check', 'group', 'radio'].includes(d.kind) && !engineRegisters.has(name)
-            && s.text !== other.text) out[name] = s.text;
-    }
-    return out;
-}
-
-// What the module needs of the window: the caption sets, the switched-on
-// layout, the notes and the start texts of the registers it shows.
-export function moduleData(model) {
-    const { win, start, design } = model;
-    const data = {
-        title: win.title,
-        texts: { it: texts(model, 'it-off'), en: texts(model, 'en-off') },
-        // Labels size themselves to their text: their boxes in each language.
-        // Labels size themselves to their text: their boxes in each language,
-        // from the layout that shows them.
-        labelBoxes: Object.fromEntries(['it', 'en'].map((lang) => [lang, Object.fromEntries(
-            Object.keys(start.controls)
-                .filter((name) => design.get(name).kind === 'label' && !hiddenRegisters.has(name))
-                .map((name) => {
-                    const off = win.states[`${lang}-off`].controls[name];
-                    const c = off.shown ? off : win.states[`${lang}-on`].controls[name];
-                    return [name, { width: c.width, height: c.height }];
-                }))])),
-        layoutOn: differences(model, 'it-on'),
-        layoutOff: Object.fromEntries(Object.keys(differences(model, 'it-on')).map((name) => {
-            const a = start.controls[name];
-            const d = { left: a.left, top: a.top, visible: a.visible, enabled: a.enabled };
-            if (design.get(name).kind !== 'label') Object.assign(d, { width: a.width, height: a.height });
-            return [name, d];
-        })),
-        // Names the window gives assistive technology, by language.
-        names: Object.fromEntries(['it', 'en'].map((lang) => [lang, Object.fromEntries(
-            Object.entries(win.states[`${lang}-off`].controls)
+// The names and descriptions the window gives assistive technology change
+// with its caption set: one entry for each, found by the text of one
+// control whose caption differs between the sets (the first such button
+// or label in the window's order). Each entry has the page's language tag,
+// the names of the pictures and the up-downs, and the note that describes
+// each control with a help note.
+function captionSets({ win, design }) {
+    const sets = [['it', 'it-off', 0], ['en', 'en-off', 1]];
+    const key = win.controls.find((c) => ['button', 'label'].includes(c.kind) && !hiddenRegisters.has(c.name)
+        && new Set(sets.map(([, s]) => win.states[s].controls[c.name].text)).size === sets.length).name;
+    const byText = {};
+    for (const [lang, stateKey, language] of sets) {
+        const controls = win.states[stateKey].controls;
+        byText[controls[key].text] = {
+            lang,
+            names: Object.fromEntries(Object.entries(controls)
                 .filter(([name, c]) => c.accessibleName && ['image', 'updown'].includes(design.get(name).kind))
-                .map(([name, c]) => [name, design.get(name).kind === 'updown' ? [c.accessibleName, c.upName, c.downName] : c.accessibleName]))])),
-        clientHeight: { off: start.clientHeight, on: win.states['it-on'].clientHeight },
-        notes: Object.fromEntries(win.notes.map((n) => [n.note, { control: n.control, language: n.language, dragsItself: n.dragsItself }])),
-        limits: Object.fromEntries(win.controls.filter((c) => c.kind === 'updown').map((c) => [c.name, [c.min, c.max]])),
-    };
-    return data;
+                .map(([name, c]) => [name, design.get(name).kind === 'updown' ? [c.accessibleName, c.upName, c.downName] : c.accessibleName])),
+            describedBy: Object.fromEntries(win.notes.filter((n) => n.language === language).map((n) => [n.control, n.note])),
+        };
+    }
+    return { control: key, byText };
+}
+
+export function moduleData(model) {
+    return { labelBoxes: labelBoxes(model), captionSets: captionSets(model) };
 }
 
 // The module with the data in place of its /*WINDOW*/null.

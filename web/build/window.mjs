@@ -7,7 +7,6 @@
 
 // Registers that the window never shows live only in the engine module.
 export const hiddenRegisters = new Set(['Edit2', 'Label11', 'Label13']);
-export const engineRegisters = new Set([...hiddenRegisters, 'Edit1', 'Edit3', 'Label5', 'Label9']);
 
 // win: window.json as parsed. design maps each control's name to what stays
 // of it, with its place in the window's list of controls (the order the

@@ -32,7 +32,9 @@ export async function start() {
     const contexts = [];
     // `language`, when given, is what navigator.language says in place of the
     // context's locale (which stays the default locale of the page's Intl).
-    async function open({ scale = 1, locale = 'it-IT', language, storage = {}, blockStorage = false, bypassCSP = false } = {}) {
+    // `prepare(context)`, when given, runs before the page opens (its routes
+    // come before the harness's own).
+    async function open({ scale = 1, locale = 'it-IT', language, storage = {}, blockStorage = false, bypassCSP = false, prepare } = {}) {
         const context = await browser.newContext({ deviceScaleFactor: scale, locale, bypassCSP, viewport: { width: 520, height: 560 } });
         contexts.push(context);
         // No request may leave 127.0.0.1.
@@ -53,6 +55,7 @@ export async function start() {
                 for (const [k, v] of Object.entries(storage)) window.localStorage.setItem(k, v);
             }
         }, { storage, blockStorage, language });
+        if (prepare) await prepare(context);
         const page = await context.newPage();
         const problems = [];
         page.on('pageerror', (e) => problems.push(e.message));

@@ -14,6 +14,8 @@ before(async () => { b = await start(); });
 after(async () => { await b.stop(); });
 
 const shown = (page, id) => page.locator(`#${id}`).isVisible();
+// Help mode is on while the length field, a help control, shows the help pointer.
+const helpMode = async (page) => await page.locator('#Edit1').evaluate((e) => getComputedStyle(e).cursor) === 'help';
 
 async function press(page, selector, button = 'left', at) {
     const p = at || await centre(page, selector);
@@ -50,10 +52,10 @@ test('each of the eight controls shows its note while a button is held, in the l
     assert.equal(await shown(page, 'Memo4'), false);
     assert.equal(await shown(page, 'ComboBox2'), true);
     assert.equal(await page.locator('#CheckBox1 input').isChecked(), false);
-    assert.equal(await page.locator('#client').getAttribute('data-help'), 'on', 'help mode stays on');
+    assert.equal(await helpMode(page), true, 'help mode stays on');
     // English notes after switching; the switch ends help mode.
     await page.locator('#ComboBox2').selectOption('1');
-    assert.equal(await page.locator('#client').getAttribute('data-help'), 'off');
+    assert.equal(await helpMode(page), false);
     await click(page, '#Image6');
     await press(page, '#Edit1');
     assert.equal(await shown(page, 'Memo11'), true);
@@ -97,7 +99,7 @@ test('a left click on the check box in help mode: note at the press, then the sw
     assert.equal(await page.locator('#CheckBox1 input').isChecked(), true);
     assert.equal(await shown(page, 'Memo4'), false);
     assert.equal(await shown(page, 'ComboBox2'), true);
-    assert.equal(await page.locator('#client').getAttribute('data-help'), 'off');
+    assert.equal(await helpMode(page), false);
     // After the first exit the help controls keep the arrow; the edits the I-beam.
     assert.equal(await page.locator('#Label2').evaluate((e) => getComputedStyle(e).cursor), 'default');
     assert.equal(await page.locator('#Edit1').evaluate((e) => getComputedStyle(e).cursor), 'text');

@@ -172,7 +172,7 @@ for (const [size, descriptor] of phones.slice(0, 2)) {
         // the release rules; the check box's note covers the language box
         // while it is held.
         await page.locator('#Image6').tap();
-        assert.equal(await page.locator('#client').getAttribute('data-help'), 'on');
+        assert.equal(await page.locator('#Edit1').getAttribute('data-cursor'), '-20', 'help mode: the help pointer on the length field');
         for (const [selector, note, alsoHidden, slide] of [['#Label5', 'Memo7'], ['#Label5', 'Memo7', null, 64], ['#Edit1', 'Memo3'],
             ['#GroupBox2-caption', 'Memo1'], ['#CheckBox1 span', 'Memo4', 'ComboBox2']]) {
             const lift = await hold(context, page, selector);

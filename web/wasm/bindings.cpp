@@ -2,7 +2,10 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The engine's C ABI for the web page: the page's only way to compute.
+// The window for the web page: the forms' own code over the headless control
+// kit (vcl/headless), behind a C interface. The page draws the state it is
+// given and hands over the user's input; every handler runs here, as on the
+// desktop.
 //
 // Loading. build.sh writes velorata-engine.mjs (emscripten's loader, built
 // with -sMODULARIZE -sEXPORT_ES6) and velorata-engine.wasm side by side. The
@@ -10,244 +13,176 @@
 // it:
 //     import createEngine from './velorata-engine.mjs';
 //     const engine = await createEngine();
-//     const call = (name, ...args) => engine.ccall(name, 'string',
-//         args.map(a => typeof a === 'string' ? 'string' : 'number'), args);
+//     const start = (separator, remembered) => JSON.parse(engine.ccall('vel_start', 'string',
+//         ['number', 'string'], [separator.charCodeAt(0), remembered]));
+//     const input = (kind, control, value, text) => JSON.parse(engine.ccall('vel_input', 'string',
+//         ['string', 'string', 'number', 'string'], [kind, control, value, text]));
 // Under node, hand the bytes over instead of letting it fetch a path (the
 // loader is built for the web only, which node runs too when given them):
 //     await createEngine({ wasmBinary: fs.readFileSync('velorata-engine.wasm') })
 // Exported runtime helpers: ccall, cwrap, UTF8ToString. C++ exceptions are
-// WebAssembly's own (-fwasm-exceptions): the .wasm imports only five helpers
-// from the loader (abort, memory copy and growth, the environment), and the
-// browser needs WebAssembly exception handling (Chromium 95, Firefox 100,
-// Safari 15.2 and later). The Content-Security-Policy needs
-// 'wasm-unsafe-eval' and nothing else.
+// WebAssembly's own (-fwasm-exceptions): the browser needs WebAssembly
+// exception handling (Chromium 95, Firefox 100, Safari 15.2 and later). The
+// Content-Security-Policy needs 'wasm-unsafe-eval' and nothing else.
 //
-// Registers. The module keeps the seven registers of the window, by their
-// control names "Edit1", "Edit2", "Edit3", "Label5", "Label9", "Label11",
-// "Label13", between calls. Their start texts are those of the form design
-// (Edit1 "90", Edit2 "", Edit3 "0", Label5 "0", Label9 "0", Label11 "",
-// Label13 "Label13"); vel_reset() brings them back.
+//   const char* vel_start(int separatorChar, const char* remembered)
+//       Starts the program afresh: the decimal separator ('.' or ','; the C
+//       library here reports '.' for every locale, so the page decides from
+//       the browser's language; anything else keeps the C library's), the
+//       language record ("it", "en", or "" for none), then the application
+//       and its forms as the desktop program makes them: the main form, whose
+//       create handler runs, and the hidden Info dialog. Answers with the
+//       whole state.
+//   const char* vel_input(const char* kind, const char* control, int value,
+//                         const char* text)
+//       One input, by control name over the main form (see vcl/Input.h for
+//       where each goes); answers with what changed:
+//         "press"    value: the browser's button, 0 left, 1 middle, 2 right
+//         "release"  value: the button as for "press"; control: the control
+//                    under the pointer, "" for none
+//         "move"     value: the browser's buttons held, 1 left, 2 right,
+//                    4 middle; control: under the pointer, "" for none
+//         "type"     text: what the user left in the edit
+//         "pick"     value: the combo box's row picked
+//         "click"    a button, check box or radio button clicked by other
+//                    means than the mouse (a mouse click is press + release)
+//         "key"      text: "ArrowUp" or "ArrowDown" in an edit
+//         "arrow"    value: +1 or -1 on an up-down's arrow
+//       After the main form is closed, input changes nothing.
 //
-//   const char* vel_get(const char* reg)          a register's text ("" for an
-//                                                  unknown name); valid until
-//                                                  the next vel_get
-//   void vel_set(const char* reg, const char* t)  what the user typed into a
-//                                                  field, before its handler
-//   void vel_set_separator(int c)                 '.' or ',' (anything else is
-//                                                  ignored); the C library here
-//                                                  reports '.' for every
-//                                                  locale, so the page decides
-//                                                  from the browser's language
-//   void vel_reset()                              registers back to the start
-//
-// Handler bodies, the window's state as int arguments (0 false, 1 true;
-// checkedDisc and button 0..3 for RadioButton1..4, -1 none; audioRow is
-// ComboBox3's selected index, -1 none):
-//   vel_FormCreateStartTexts()
-//   vel_FormCreateFirstComputation(int radioButton1Checked)
-//   vel_Edit1Change(int diskSpaceOn, int checkedDisc)
-//   vel_RadioButtonClick(int button, int ownChecked, int audioRow)
-//   vel_ComboBox3Change(int diskSpaceOn, int audioRow)
-//   vel_CheckBox1Click(int nowChecked, int audioRow)
-//   vel_Edit3Change()
-// each returning JSON text, valid until the next handler call:
-//   {"writes":[["Label5","666"],["Label13","320"]],"error":null}
-// "writes" lists every register write in the order written, a write of the
-// same text included; what was written before an error stays written.
-// "error" is the error's message without the full stop the error box adds
-// ("Invalid variant type conversion", "Floating point division by zero"),
-// or null. The window applies the layout of CheckBox1 itself, also when its
-// computation fails.
-//
-// Tables: vel_tables() returns
-//   {"discSets":[{"caption":"1 CD (74 min)","capacity":"5324800","megabytes":650},...4],
-//    "audioRows":[{"item":"320 kBit/s, Stereo - 40 KB/s","kbits":"320","kbytes":"40"},...19]}
-//
-// Texts are UTF-8; JSON strings escape '"', '\\' and control bytes.
+// The answer, valid until the next call:
+//   {"form":{"name":"Form1","caption":…,"clientWidth":N,"clientHeight":N,
+//            "closed":B,"tabOrder":[NAME,…]},
+//    "controls":{NAME:{…},…},
+//    "dialog":null|{"name":"Form2",…as "form"…,"controls":{every control}},
+//    "error":null|"the error box's text.",
+//    "remember":null|"it"|"en"|""}
+// "controls" holds every control of the main form whose state changed since
+// the last answer (all of them for vel_start); "dialog" a form shown modally
+// during this input, which the page shows and closes itself; "error" the
+// first error box this input raised; "remember" the language record when it
+// changed, for the page to store. A control's state:
+//   {"kind":"TLabel"|"TImage"|"TBevel"|"TEdit"|"TComboBox"|"TRadioButton"|
+//            "TCheckBox"|"TGroupBox"|"TMemo"|"TButton"|"TUpDown"|"TStatusBar",
+//    "parent":NAME|null, "visible":B (its own flag), "enabled":B (its own),
+//    "cursor":N (0 default, -2 arrow, -20 help), "left","top","width",
+//    "height":N, "align":"none"|"bottom"|"client",
+//    "dragMode":"manual"|"automatic", "fontColor":"#rrggbb"|null, "bold":B,
+//    "underline":B, and by kind:
+//    TLabel, TGroupBox: "caption"; TEdit: "text", "maxLength";
+//    TComboBox: "items", "itemIndex", "dropDownCount";
+//    TRadioButton, TCheckBox: "caption", "checked";
+//    TMemo: "lines", "readOnly", "tabStop", "wordWrap", "verticalScrollBar";
+//    TButton: "caption", "modalResult"; TUpDown: "min", "max", "position",
+//    "associate"; TStatusBar: "panels":[{"width":N,"text":…},…]}
+// Texts are UTF-8; JSON strings are engine::appendJsonString's.
 
-#include "velorata/engine.h"
+#include "PageMarkers.h"
+#include "Unit1.h"
+#include "Unit2.h"
 
-#include <cstdio>
+#include <vcl/Forms.h>
+#include <vcl/Input.h>
+
+#include <velorata/engine.h>
+#include <velorata/json.h>
+
+#include <exception>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 namespace {
 
-// A register that logs each write, so the page can replay them in order.
-class LoggedRegister : public engine::TextRegister {
-public:
-    LoggedRegister(const char* name, std::string initial, std::vector<std::pair<std::string, std::string>>& log)
-        : name_(name), value_(std::move(initial)), log_(log) {}
-    std::string text() const override { return value_; }
-    void setText(const std::string& text) override {
-        value_ = text;
-        log_.emplace_back(name_, text);
-    }
-    void assign(const std::string& text) { value_ = text; }
-    const char* name() const { return name_; }
+using vcl::TMouseButton;
 
-private:
-    const char* name_;
-    std::string value_;
-    std::vector<std::pair<std::string, std::string>>& log_;
-};
+std::unique_ptr<vcl::TApplication> application;
+std::string remembered;  // the record as the last answer left it
 
-struct Window {
-    std::vector<std::pair<std::string, std::string>> log;
-    LoggedRegister edit1{"Edit1", "90", log}, edit2{"Edit2", "", log}, edit3{"Edit3", "0", log};
-    LoggedRegister label5{"Label5", "0", log}, label9{"Label9", "0", log}, label11{"Label11", "", log},
-        label13{"Label13", "Label13", log};
-    engine::Registers r{edit1, edit2, edit3, label5, label9, label11, label13};
-
-    LoggedRegister* find(std::string_view name) {
-        for (LoggedRegister* reg : {&edit1, &edit2, &edit3, &label5, &label9, &label11, &label13})
-            if (name == reg->name()) return reg;
-        return nullptr;
-    }
-};
-
-Window& window() {
-    static Window w;
-    return w;
+void AppendOptional(std::string& out, const char* key, const std::optional<std::string>& text, bool raw) {
+    out += key;
+    if (!text) out += "null";
+    else if (raw) out += *text;
+    else engine::appendJsonString(out, *text);
 }
 
-void appendJsonString(std::string& out, std::string_view text) {
-    out += '"';
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (byte < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-            out += escaped;
-        } else {
-            out += c;
-        }
+const char* Answer(bool all) {
+    static std::string out;
+    out = "{\"form\":";
+    const vcl::TForm* main = application ? application->MainForm() : nullptr;
+    if (main) {
+        out += vcl::input::FormJson(*main);
+        out += ",\"controls\":" + vcl::input::ControlsJson(*main, all);
+    } else {
+        out += "null,\"controls\":{}";
     }
-    out += '"';
+    AppendOptional(out, ",\"dialog\":", application ? application->TakeDialog() : std::nullopt, true);
+    AppendOptional(out, ",\"error\":", application ? application->TakeError() : std::nullopt, false);
+    std::optional<std::string> record;
+    if (std::string now = velorata::markers::page::Remembered(); now != remembered) record = remembered = now;
+    AppendOptional(out, ",\"remember\":", record, false);
+    out += '}';
+    return out.c_str();
 }
 
-// Runs one handler body and reports its writes and its error, if any.
-template <class Body>
-const char* run(Body&& body) {
-    static std::string result;
-    Window& w = window();
-    w.log.clear();
-    std::string error;
-    bool failed = false;
-    try {
-        body(w.r);
-    } catch (const engine::Exception& e) {
-        failed = true;
-        error = e.message();
-    }
-    result = "{\"writes\":[";
-    for (std::size_t i = 0; i < w.log.size(); ++i) {
-        if (i > 0) result += ',';
-        result += '[';
-        appendJsonString(result, w.log[i].first);
-        result += ',';
-        appendJsonString(result, w.log[i].second);
-        result += ']';
-    }
-    result += "],\"error\":";
-    if (failed) appendJsonString(result, error);
-    else result += "null";
-    result += '}';
-    w.log.clear();
-    return result.c_str();
+// The browser's button number: 0 left, 1 middle, 2 right.
+TMouseButton BrowserButton(int button) {
+    return button == 2 ? TMouseButton::mbRight : button == 1 ? TMouseButton::mbMiddle : TMouseButton::mbLeft;
+}
+
+// The browser's mask of buttons held: 1 left, 2 right, 4 middle.
+vcl::TShiftState BrowserButtons(int mask) {
+    vcl::TShiftState held = 0;
+    if (mask & 1) held |= vcl::ssLeft;
+    if (mask & 2) held |= vcl::ssRight;
+    if (mask & 4) held |= vcl::ssMiddle;
+    return held;
 }
 
 }  // namespace
 
 extern "C" {
 
-const char* vel_get(const char* reg) {
-    static std::string text;
-    const LoggedRegister* found = window().find(reg != nullptr ? reg : "");
-    text = found != nullptr ? found->text() : std::string();
-    return text.c_str();
-}
-
-void vel_set(const char* reg, const char* text) {
-    if (LoggedRegister* found = window().find(reg != nullptr ? reg : ""))
-        found->assign(text != nullptr ? text : "");
-}
-
-void vel_set_separator(int c) {
-    if (c == '.' || c == ',') engine::setDecimalSeparatorOverride(static_cast<char>(c));
-}
-
-void vel_reset() {
-    Window& w = window();
-    w.edit1.assign("90");
-    w.edit2.assign("");
-    w.edit3.assign("0");
-    w.label5.assign("0");
-    w.label9.assign("0");
-    w.label11.assign("");
-    w.label13.assign("Label13");
-}
-
-const char* vel_FormCreateStartTexts() {
-    return run([](engine::Registers& r) { engine::FormCreateStartTexts(r); });
-}
-
-const char* vel_FormCreateFirstComputation(int radioButton1Checked) {
-    return run([=](engine::Registers& r) { engine::FormCreateFirstComputation(r, radioButton1Checked != 0); });
-}
-
-const char* vel_Edit1Change(int diskSpaceOn, int checkedDisc) {
-    return run([=](engine::Registers& r) { engine::Edit1Change(r, diskSpaceOn != 0, checkedDisc); });
-}
-
-const char* vel_RadioButtonClick(int button, int ownChecked, int audioRow) {
-    return run([=](engine::Registers& r) { engine::RadioButtonClick(r, button, ownChecked != 0, audioRow); });
-}
-
-const char* vel_ComboBox3Change(int diskSpaceOn, int audioRow) {
-    return run([=](engine::Registers& r) { engine::ComboBox3Change(r, diskSpaceOn != 0, audioRow); });
-}
-
-const char* vel_CheckBox1Click(int nowChecked, int audioRow) {
-    return run([=](engine::Registers& r) { engine::CheckBox1Click(r, nowChecked != 0, audioRow); });
-}
-
-const char* vel_Edit3Change() {
-    return run([](engine::Registers& r) { engine::Edit3Change(r); });
-}
-
-const char* vel_tables() {
-    static std::string json;
-    if (!json.empty()) return json.c_str();
-    json = "{\"discSets\":[";
-    for (std::size_t i = 0; i < engine::kDiscSets.size(); ++i) {
-        const engine::DiscSet& d = engine::kDiscSets[i];
-        if (i > 0) json += ',';
-        json += "{\"caption\":";
-        appendJsonString(json, d.caption);
-        json += ",\"capacity\":";
-        appendJsonString(json, d.capacity);
-        json += ",\"megabytes\":" + std::to_string(d.megabytes) + '}';
+const char* vel_start(int separatorChar, const char* rememberedRecord) {
+    velorata::Form1 = nullptr;
+    velorata::Form2 = nullptr;
+    application.reset();
+    vcl::input::Reset();
+    if (separatorChar == '.' || separatorChar == ',') engine::setDecimalSeparatorOverride(static_cast<char>(separatorChar));
+    else engine::setDecimalSeparatorOverride(std::nullopt);
+    velorata::markers::page::Seed(rememberedRecord ? rememberedRecord : "");
+    remembered = velorata::markers::page::Remembered();
+    application = std::make_unique<vcl::TApplication>();
+    // As the desktop program's entry does.
+    try {
+        application->Initialize();
+        application->SetTitle("Velorata  v1.1");
+        application->CreateForm(velorata::Form1);
+        application->CreateForm(velorata::Form2);
+        application->MainForm()->Show();
+    } catch (const std::exception& e) {
+        application->ShowException(e.what());
     }
-    json += "],\"audioRows\":[";
-    for (std::size_t i = 0; i < engine::kAudioRows.size(); ++i) {
-        const engine::AudioRow& a = engine::kAudioRows[i];
-        if (i > 0) json += ',';
-        json += "{\"item\":";
-        appendJsonString(json, a.item);
-        json += ",\"kbits\":";
-        appendJsonString(json, a.kbits);
-        json += ",\"kbytes\":";
-        appendJsonString(json, a.kbytes);
-        json += '}';
+    return Answer(true);
+}
+
+const char* vel_input(const char* kind, const char* control, int value, const char* text) {
+    namespace input = vcl::input;
+    const std::string_view k = kind ? kind : "";
+    const std::string name = control ? control : "";
+    const std::string t = text ? text : "";
+    if (application && !application->Terminated()) {
+        if (k == "press") input::Press(name, BrowserButton(value), 0);
+        else if (k == "release") input::Release(BrowserButton(value), name);
+        else if (k == "move") input::Move(name, BrowserButtons(value));
+        else if (k == "type") input::Type(name, t);
+        else if (k == "pick") input::Pick(name, value);
+        else if (k == "click") input::Click(name);
+        else if (k == "key") input::Key(name, t);
+        else if (k == "arrow") input::Arrow(name, value);
     }
-    json += "]}";
-    return json.c_str();
+    return Answer(false);
 }
 
 }  // extern "C"
