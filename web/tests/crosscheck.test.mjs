@@ -19,7 +19,9 @@
 // width, height in px; an edit's or note's value, a combo's selected row, a
 // radio's or check box's inner input, an up-down's data-position; #client's
 // style height; #Form2 (hidden when closed) with #Form2-Memo1/#Form2-Memo2;
-// #ErrorDisplay. The trace's focus and caret are not compared: the page has
+// #ErrorDisplay. A register the window keeps hidden (Edit2, Label11, Label13)
+// may have no element: its text is compared as a register. The trace's focus
+// and caret are not compared: the page has
 // no convention for them, and a field that lost them shows it in its text at
 // the next keystroke.
 //
@@ -100,7 +102,10 @@ function firstDifference(line, got) {
         if (!same(got.registers[r], want)) return `register ${r}: window ${show(want)}, page ${show(got.registers[r])}`;
     for (const name of Object.keys(line.controls).sort()) {
         const want = line.controls[name], g = got.controls[name];
-        if (typeof g === 'string') return `${name}: ${g}`;
+        // A register the window never shows may have no element: its text
+        // is compared as a register.
+        if (typeof g === 'string' && !(name in line.registers && !want.visible)) return `${name}: ${g}`;
+        if (typeof g === 'string') continue;
         for (const p of Object.keys(want).sort())
             if (!same(g[p], want[p])) return `${name}.${p}: window ${show(want[p])}, page ${show(g[p])}`;
     }
