@@ -14,7 +14,6 @@
 
 #include <cstdio>
 #include <utility>
-#include <vector>
 
 namespace vcl {
 
@@ -399,19 +398,10 @@ std::string FormJson(const TForm& form) {
 }
 
 std::string ControlsJson(const TForm& form, bool all) {
-    // What each form's controls were last written as, by form name and then
-    // in the form's order (a form never loses a control).
-    static std::vector<std::pair<std::string, std::vector<std::string>>> written;
-    auto known = written.begin();
-    while (known != written.end() && known->first != form.Name()) ++known;
-    if (known == written.end()) known = written.insert(known, {form.Name(), {}});
-    std::vector<std::string>& last = known->second;
-    last.resize(form.Controls().size());
     std::string out = "{";
-    for (std::size_t i = 0; i < last.size(); ++i) {
-        const TControl* c = form.Controls()[i].get();
+    for (const auto& c : form.Controls()) {
         std::string json = ControlJson(*c);
-        std::string& before = last[i];
+        std::string& before = c->written_;
         if (!all && json == before) continue;
         if (out.size() > 1) out += ',';
         engine::appendJsonString(out, c->Name());

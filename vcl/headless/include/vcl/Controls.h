@@ -24,6 +24,9 @@ namespace vcl {
 class TForm;
 class TEdit;
 class TUpDown;
+namespace input {
+std::string ControlsJson(const TForm& form, bool all);
+}
 
 // What a control is, for the page: one per class of this header.
 enum class TControlKind {
@@ -100,6 +103,7 @@ protected:
 
 private:
     friend class TForm;
+    friend std::string input::ControlsJson(const TForm& form, bool all);
     std::string name_;
     TControlKind kind_;
     bool windowed_;
@@ -112,6 +116,7 @@ private:
     bool hasFontColor_ = false;
     TColor fontColor_ = clBlack;
     bool bold_ = false, underline_ = false;
+    std::string written_;  // the state as the page was last told it, as JSON
 };
 
 // ------------------------------------------------------------ graphic controls
