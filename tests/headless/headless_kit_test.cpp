@@ -13,6 +13,7 @@
 
 #include <sstream>
 #include <stdexcept>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -178,6 +179,8 @@ struct Case {
     const char* handlers;  // the handlers run, in order, joined by " | "
     const char* state;     // State() after the actions, or nullptr when it is not the point
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 const Case kCases[] = {
     // Radio buttons: checking unchecks the parent's others and clicks once.

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,8 @@ struct Case {
     std::vector<const char*> started;  // fragments of vel_start's answer
     std::vector<Step> steps;
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 // A control's entry starts with its name and kind, so a fragment can name
 // both the control and what it must show.
