@@ -9,6 +9,7 @@
 #include "PictureDrawing.h"
 
 #include <vcl/Forms.h>
+#include <velorata/version.h>
 
 #include <QConicalGradient>
 #include <QFont>
@@ -180,7 +181,7 @@ void drawTitleBanner(QPainter &p, QSizeF size)
     const qreal nameRight = at.x() + name.boundingRect().right();
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(230, 236, 255));
-    p.drawPath(textPath(sansFont(11, true), QStringLiteral("v1.1")).translated(nameRight + 6, 25));
+    p.drawPath(textPath(sansFont(11, true), QLatin1StringView(velorata::kVersionLabel)).translated(nameRight + 6, 25));
 
     // Tagline on the pale end of the band.
     p.setBrush(QColor(24, 40, 90));

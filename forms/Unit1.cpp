@@ -6,6 +6,10 @@
 
 #include "Unit2.h"
 
+#include <velorata/version.h>
+
+#include <algorithm>
+
 namespace velorata {
 
 TForm1* Form1 = nullptr;
@@ -19,7 +23,7 @@ auto Bind(TForm1* form, void (TForm1::*handler)(Args...)) {
 }  // namespace
 
 TForm1::TForm1(TComponent* owner) : TForm(owner, "Form1", bsSingle) {
-    SetCaption("Velorata  v1.1");
+    SetCaption(kWindowTitle);
     // The form design's client area; the start layout sets the outer height.
     SetClientSize(379, 412);
     ApplyWindowLook();
@@ -197,7 +201,7 @@ void TForm1::CreateControls() {
     StatusBar1->SetBounds(0, 393, 379, 19);
     StatusBar1->Align = TAlign::alBottom;
     StatusBar1->SetFontColor(clBlack);
-    StatusBar1->SetPanels({{340, "E-Mail : velorata@example.org"}, {50, "v1.1"}});
+    StatusBar1->SetPanels({{340, "E-Mail : velorata@example.org"}, {50, kVersionLabel}});
 
     Memo7 = MakeNote(nullptr, "Memo7");
 
@@ -221,10 +225,7 @@ void TForm1::CreateControls() {
 
 void TForm1::WireEvents() {
     Edit1->OnChange = Bind(this, &TForm1::Edit1Change);
-    RadioButton1->OnClick = Bind(this, &TForm1::RadioButton1Click);
-    RadioButton2->OnClick = Bind(this, &TForm1::RadioButton2Click);
-    RadioButton3->OnClick = Bind(this, &TForm1::RadioButton3Click);
-    RadioButton4->OnClick = Bind(this, &TForm1::RadioButton4Click);
+    for (TRadioButton* button : DiscButtons()) button->OnClick = Bind(this, &TForm1::RadioButtonClick);
     ComboBox1->OnChange = Bind(this, &TForm1::ComboBox1Change);
     ComboBox3->OnChange = Bind(this, &TForm1::ComboBox3Change);
     CheckBox1->OnClick = Bind(this, &TForm1::CheckBox1Click);
@@ -263,10 +264,14 @@ engine::Registers TForm1::Registers() {
     return engine::Registers{*Edit1, *Edit2, *Edit3, *Label5, *Label9, *Label11, *Label13};
 }
 
+std::array<TRadioButton*, engine::kDiscCount> TForm1::DiscButtons() const {
+    return {RadioButton1, RadioButton2, RadioButton3, RadioButton4};
+}
+
 int TForm1::CheckedDisc() const {
-    const TRadioButton* buttons[] = {RadioButton1, RadioButton2, RadioButton3, RadioButton4};
+    const auto buttons = DiscButtons();
     for (int i = 0; i < engine::kDiscCount; ++i)
-        if (buttons[i]->Checked()) return i;
+        if (buttons[static_cast<size_t>(i)]->Checked()) return i;
     return -1;
 }
 
@@ -280,23 +285,14 @@ void TForm1::FormCreate(TObject*) {
     engine::FormCreateFirstComputation(registers, RadioButton1->Checked());
 }
 
+// The notes start hidden and the disk-space function off; the audio lists
+// show their first rows.
 void TForm1::StartLayout() {
     Memo1->Hide();
     Bevel3->SetHeight(35);
     Memo3->Hide();
     Memo4->Hide();
-    GroupBox3->Hide();
-    Label6->SetTop(304);
-    Label7->SetTop(320);
-    SetHeight(395);
-    Bevel4->SetTop(296);
-    GroupBox3->SetTop(300);
-    Label4->Show();
-    Image6->SetTop(312);
-    Button2->SetTop(291);
-    Button1->SetTop(317);
-    Label8->SetEnabled(false);
-    Label9->SetEnabled(false);
+    ApplyDiskSpaceLayout(false);
     ComboBox1->SetItemIndex(0);
     ComboBox3->SetItemIndex(0);
 }
@@ -332,28 +328,14 @@ void TForm1::Edit1Change(TObject*) {
     engine::Edit1Change(registers, CheckBox1->Checked(), CheckedDisc());
 }
 
-void TForm1::RadioButton1Click(TObject*) {
+void TForm1::RadioButtonClick(TObject* Sender) {
     LeaveHelpMode();
+    const auto buttons = DiscButtons();
+    const auto own = std::find(buttons.begin(), buttons.end(), Sender);
+    if (own == buttons.end()) return;
     auto registers = Registers();
-    engine::RadioButtonClick(registers, 0, RadioButton1->Checked(), ComboBox3->ItemIndex());
-}
-
-void TForm1::RadioButton2Click(TObject*) {
-    LeaveHelpMode();
-    auto registers = Registers();
-    engine::RadioButtonClick(registers, 1, RadioButton2->Checked(), ComboBox3->ItemIndex());
-}
-
-void TForm1::RadioButton3Click(TObject*) {
-    LeaveHelpMode();
-    auto registers = Registers();
-    engine::RadioButtonClick(registers, 2, RadioButton3->Checked(), ComboBox3->ItemIndex());
-}
-
-void TForm1::RadioButton4Click(TObject*) {
-    LeaveHelpMode();
-    auto registers = Registers();
-    engine::RadioButtonClick(registers, 3, RadioButton4->Checked(), ComboBox3->ItemIndex());
+    engine::RadioButtonClick(registers, static_cast<int>(own - buttons.begin()), (*own)->Checked(),
+                             ComboBox3->ItemIndex());
 }
 
 void TForm1::ComboBox1Change(TObject*) { LeaveHelpMode(); }

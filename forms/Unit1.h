@@ -9,6 +9,7 @@
 
 #include <velorata/engine.h>
 
+#include <array>
 #include <string_view>
 
 namespace velorata {
@@ -91,10 +92,8 @@ public:
     // Event handlers, by control and event.
     void FormCreate(TObject* Sender);
     void Edit1Change(TObject* Sender);
-    void RadioButton1Click(TObject* Sender);
-    void RadioButton2Click(TObject* Sender);
-    void RadioButton3Click(TObject* Sender);
-    void RadioButton4Click(TObject* Sender);
+    // The four disc buttons share one handler; the sender tells them apart.
+    void RadioButtonClick(TObject* Sender);
     void ComboBox1Change(TObject* Sender);
     void ComboBox3Change(TObject* Sender);
     void CheckBox1Click(TObject* Sender);
@@ -140,6 +139,8 @@ private:
     TMemo* MakeNote(TControl* parent, const char* name);
     engine::Registers Registers();
     int CheckedDisc() const;
+    // The disc buttons in disc-set order: RadioButton1 is set 0.
+    std::array<TRadioButton*, engine::kDiscCount> DiscButtons() const;
 
     void SetUpAccessibility();
     void StartupLanguage();

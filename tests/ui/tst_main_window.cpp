@@ -30,22 +30,22 @@ enum class Kind { Label, Edit, Combo, Radio, Check, Group, Memo, Button, Picture
 
 bool IsWindowed(Kind k) { return k != Kind::Label && k != Kind::Picture && k != Kind::Bevel; }
 
+// The control says its kind, and its widget is of the Qt class that kind is
+// drawn with.
 bool IsKind(TControl* c, Kind k) {
-    switch (k) {
-    case Kind::Label: return dynamic_cast<TLabel*>(c) && c->Widget()->inherits("QLabel");
-    case Kind::Edit: return dynamic_cast<TEdit*>(c) && c->Widget()->inherits("QLineEdit");
-    case Kind::Combo: return dynamic_cast<TComboBox*>(c) && c->Widget()->inherits("QComboBox");
-    case Kind::Radio: return dynamic_cast<TRadioButton*>(c) && c->Widget()->inherits("QRadioButton");
-    case Kind::Check: return dynamic_cast<TCheckBox*>(c) && c->Widget()->inherits("QCheckBox");
-    case Kind::Group: return dynamic_cast<TGroupBox*>(c) && c->Widget()->inherits("QGroupBox");
-    case Kind::Memo: return dynamic_cast<TMemo*>(c) && c->Widget()->inherits("QPlainTextEdit");
-    case Kind::Button: return dynamic_cast<TButton*>(c) && c->Widget()->inherits("QPushButton");
-    case Kind::Picture: return dynamic_cast<TImage*>(c) != nullptr;
-    case Kind::Bevel: return dynamic_cast<TBevel*>(c) != nullptr;
-    case Kind::UpDown: return dynamic_cast<TUpDown*>(c) != nullptr;
-    case Kind::StatusBar: return dynamic_cast<TStatusBar*>(c) != nullptr;
-    }
-    return false;
+    const struct {
+        TControlKind kind;
+        const char* widgetClass;  // nullptr: a widget of the layer's own
+    } expected[] = {
+        {TControlKind::Label, "QLabel"},         {TControlKind::Edit, "QLineEdit"},
+        {TControlKind::ComboBox, "QComboBox"},   {TControlKind::RadioButton, "QRadioButton"},
+        {TControlKind::CheckBox, "QCheckBox"},   {TControlKind::GroupBox, "QGroupBox"},
+        {TControlKind::Memo, "QPlainTextEdit"},  {TControlKind::Button, "QPushButton"},
+        {TControlKind::Image, nullptr},          {TControlKind::Bevel, nullptr},
+        {TControlKind::UpDown, nullptr},         {TControlKind::StatusBar, nullptr},
+    };
+    const auto& e = expected[static_cast<int>(k)];
+    return c->Kind() == e.kind && (!e.widgetClass || c->Widget()->inherits(e.widgetClass));
 }
 
 // A label sizes itself to its text: only its left and top are fixed.

@@ -354,22 +354,25 @@ W* Bridge(W* w, TControl* c) {
 }
 }  // namespace
 
+std::string TCaptionedControl::Caption() const {
+    return Widget()->property(captionProperty_).toString().toStdString();
+}
+
+void TCaptionedControl::SetCaption(const std::string& caption) {
+    Widget()->setProperty(captionProperty_, QString::fromStdString(caption));
+    CaptionSet();
+}
+
 TLabel::TLabel(QWidget* parent, const QString& name)
-    : TControl(MakeWidget<detail::Bridged<QLabel>>(parent), name, false) {
+    : TCaptionedControl(MakeWidget<detail::Bridged<QLabel>>(parent), name, false, "text") {
     auto* w = static_cast<detail::Bridged<QLabel>*>(Widget());
     Bridge(w, this);
     w->setTextFormat(Qt::PlainText);
     w->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
-std::string TLabel::Caption() const { return static_cast<QLabel*>(Widget())->text().toStdString(); }
-
-void TLabel::SetCaption(const std::string& caption) {
-    auto* w = static_cast<QLabel*>(Widget());
-    w->setText(QString::fromStdString(caption));
-    // Labels size themselves to their text, keeping their left and top.
-    w->resize(w->sizeHint());
-}
+// Labels size themselves to their text, keeping their left and top.
+void TLabel::CaptionSet() { Widget()->resize(Widget()->sizeHint()); }
 
 TImage::TImage(QWidget* parent, const QString& name)
     : TControl(MakeWidget<detail::ImageWidget>(parent), name, false) {
@@ -522,7 +525,7 @@ void TComboBox::SetDropDownCount(int rows) { static_cast<QComboBox*>(Widget())->
 // ------------------------------------------------------------------ buttons
 
 TRadioButton::TRadioButton(QWidget* parent, const QString& name)
-    : TControl(MakeWidget<detail::WholeAreaButton<QRadioButton>>(parent), name, true) {
+    : TCaptionedControl(MakeWidget<detail::WholeAreaButton<QRadioButton>>(parent), name, true, "text") {
     auto* w = static_cast<detail::Bridged<QRadioButton>*>(Widget());
     Bridge(w, this);
     QObject::connect(w, &QRadioButton::toggled, w, [this](bool checked) {
@@ -531,34 +534,28 @@ TRadioButton::TRadioButton(QWidget* parent, const QString& name)
     ApplyCursor();
 }
 
-std::string TRadioButton::Caption() const { return static_cast<QRadioButton*>(Widget())->text().toStdString(); }
-void TRadioButton::SetCaption(const std::string& c) { static_cast<QRadioButton*>(Widget())->setText(QString::fromStdString(c)); }
 bool TRadioButton::Checked() const { return static_cast<QRadioButton*>(Widget())->isChecked(); }
 void TRadioButton::SetChecked(bool checked) { static_cast<QRadioButton*>(Widget())->setChecked(checked); }
 
 TCheckBox::TCheckBox(QWidget* parent, const QString& name)
-    : TControl(MakeWidget<detail::WholeAreaButton<QCheckBox>>(parent), name, true) {
+    : TCaptionedControl(MakeWidget<detail::WholeAreaButton<QCheckBox>>(parent), name, true, "text") {
     auto* w = static_cast<detail::Bridged<QCheckBox>*>(Widget());
     Bridge(w, this);
     QObject::connect(w, &QCheckBox::clicked, w, [this](bool) { Fire(OnClick); });
     ApplyCursor();
 }
 
-std::string TCheckBox::Caption() const { return static_cast<QCheckBox*>(Widget())->text().toStdString(); }
-void TCheckBox::SetCaption(const std::string& c) { static_cast<QCheckBox*>(Widget())->setText(QString::fromStdString(c)); }
 bool TCheckBox::Checked() const { return static_cast<QCheckBox*>(Widget())->isChecked(); }
 
 TGroupBox::TGroupBox(QWidget* parent, const QString& name)
-    : TControl(MakeWidget<detail::Bridged<QGroupBox>>(parent), name, true) {
+    : TCaptionedControl(MakeWidget<detail::Bridged<QGroupBox>>(parent), name, true, "title") {
     Bridge(static_cast<detail::Bridged<QGroupBox>*>(Widget()), this);
     ApplyCursor();
 }
 
-std::string TGroupBox::Caption() const { return static_cast<QGroupBox*>(Widget())->title().toStdString(); }
-void TGroupBox::SetCaption(const std::string& c) { static_cast<QGroupBox*>(Widget())->setTitle(QString::fromStdString(c)); }
 
 TButton::TButton(QWidget* parent, const QString& name)
-    : TControl(MakeWidget<detail::PushButtonWidget>(parent), name, true) {
+    : TCaptionedControl(MakeWidget<detail::PushButtonWidget>(parent), name, true, "text") {
     auto* w = static_cast<detail::PushButtonWidget*>(Widget());
     Bridge(w, this);
     w->setAutoDefault(false);
@@ -573,8 +570,6 @@ TButton::TButton(QWidget* parent, const QString& name)
     ApplyCursor();
 }
 
-std::string TButton::Caption() const { return static_cast<QPushButton*>(Widget())->text().toStdString(); }
-void TButton::SetCaption(const std::string& c) { static_cast<QPushButton*>(Widget())->setText(QString::fromStdString(c)); }
 
 // ------------------------------------------------------------------ TMemo
 

@@ -50,33 +50,11 @@ using namespace velorata;
 
 namespace {
 
-QString Kind(const TControl* c) {
-    if (dynamic_cast<const TLabel*>(c)) return QStringLiteral("label");
-    if (dynamic_cast<const TEdit*>(c)) return QStringLiteral("edit");
-    if (dynamic_cast<const TComboBox*>(c)) return QStringLiteral("combo");
-    if (dynamic_cast<const TRadioButton*>(c)) return QStringLiteral("radio");
-    if (dynamic_cast<const TCheckBox*>(c)) return QStringLiteral("check");
-    if (dynamic_cast<const TGroupBox*>(c)) return QStringLiteral("group");
-    if (dynamic_cast<const TMemo*>(c)) return QStringLiteral("memo");
-    if (dynamic_cast<const TButton*>(c)) return QStringLiteral("button");
-    if (dynamic_cast<const TImage*>(c)) return QStringLiteral("image");
-    if (dynamic_cast<const TBevel*>(c)) return QStringLiteral("bevel");
-    if (dynamic_cast<const TUpDown*>(c)) return QStringLiteral("updown");
-    if (dynamic_cast<const TStatusBar*>(c)) return QStringLiteral("status");
-    return QStringLiteral("other");
-}
+QString Kind(const TControl* c) { return QLatin1String(KindName(c->Kind())); }
 
 QString Hex(QColor c) { return c.name(QColor::HexRgb); }
 
-QString Text(const TControl* c) {
-    if (auto* l = dynamic_cast<const TLabel*>(c)) return QString::fromStdString(l->Caption());
-    if (auto* e = dynamic_cast<const TEdit*>(c)) return QString::fromStdString(e->Text());
-    if (auto* r = dynamic_cast<const TRadioButton*>(c)) return QString::fromStdString(r->Caption());
-    if (auto* k = dynamic_cast<const TCheckBox*>(c)) return QString::fromStdString(k->Caption());
-    if (auto* g = dynamic_cast<const TGroupBox*>(c)) return QString::fromStdString(g->Caption());
-    if (auto* b = dynamic_cast<const TButton*>(c)) return QString::fromStdString(b->Caption());
-    return {};
-}
+QString Text(const TControl* c) { return QString::fromStdString(c->ShownText()); }
 
 bool IsRadio(const QWidget* w) { return w->inherits("QRadioButton"); }
 
@@ -251,11 +229,11 @@ QJsonObject State(const TForm1& form) {
         o[QStringLiteral("enabled")] = c->Enabled();
         // What a screen reader is given: the page gives the same.
         o[QStringLiteral("accessibleName")] = w->accessibleName();
-        if (dynamic_cast<const TRadioButton*>(c) || dynamic_cast<const TCheckBox*>(c)) {
+        if (c->Kind() == TControlKind::RadioButton || c->Kind() == TControlKind::CheckBox) {
             o[QStringLiteral("indicator")] = IndicatorRect(w);
             o[QStringLiteral("textLeft")] = TextLeft(w);
         }
-        if (dynamic_cast<const TUpDown*>(c)) {
+        if (c->Kind() == TControlKind::UpDown) {
             o[QStringLiteral("upName")] = w->findChild<QWidget*>(QStringLiteral("up"))->accessibleName();
             o[QStringLiteral("downName")] = w->findChild<QWidget*>(QStringLiteral("down"))->accessibleName();
         }
@@ -492,7 +470,7 @@ int main(int argc, char** argv) {
             // The page has one tile for all: every control's frame must start in the same phase.
             for (const auto& owned : form.Controls()) {
                 const TControl* c = owned.get();
-                if (!dynamic_cast<const TRadioButton*>(c) && !dynamic_cast<const TCheckBox*>(c)) continue;
+                if (c->Kind() != TControlKind::RadioButton && c->Kind() != TControlKind::CheckBox) continue;
                 if (FocusTile(form.Widget(), c->Widget(), ratio) != tile) {
                     std::fprintf(stderr, "%s's focus frame has dots of another phase\n", c->Name().c_str());
                     return 1;

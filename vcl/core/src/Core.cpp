@@ -50,4 +50,22 @@ std::optional<int> SteppedPosition(std::string_view shown, int position, int min
 
 int ClampedPosition(int position, int min, int max) { return std::clamp(position, min, max); }
 
+const char* KindName(TControlKind kind) {
+    switch (kind) {
+    case TControlKind::Label: return "label";
+    case TControlKind::Edit: return "edit";
+    case TControlKind::ComboBox: return "combo";
+    case TControlKind::RadioButton: return "radio";
+    case TControlKind::CheckBox: return "check";
+    case TControlKind::GroupBox: return "group";
+    case TControlKind::Memo: return "memo";
+    case TControlKind::Button: return "button";
+    case TControlKind::Image: return "image";
+    case TControlKind::Bevel: return "bevel";
+    case TControlKind::UpDown: return "updown";
+    case TControlKind::StatusBar: return "status";
+    }
+    return "";
+}
+
 }  // namespace vcl

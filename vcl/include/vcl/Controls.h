@@ -35,6 +35,10 @@ public:
 
     QWidget* Widget() const { return widget_; }
     std::string Name() const;
+    virtual TControlKind Kind() const = 0;
+    // The text the control shows: a caption, an edit's text; empty for the
+    // kinds that show none.
+    virtual std::string ShownText() const { return {}; }
     bool IsWindowed() const { return windowed_; }
 
     int Left() const;
@@ -107,15 +111,35 @@ private:
     int cursor_ = crDefault;
 };
 
-// ------------------------------------------------------------ graphic controls
-
-class TLabel : public TControl, public engine::TextRegister {
+// A control that shows a caption: a label, a button, a box's title. The
+// caption is the widget's own text property, named by the derived class.
+class TCaptionedControl : public TControl {
 public:
-    TLabel(QWidget* parent, const QString& name);
+    TCaptionedControl(QWidget* widget, const QString& name, bool windowed, const char* captionProperty)
+        : TControl(widget, name, windowed), captionProperty_(captionProperty) {}
     std::string Caption() const;
     void SetCaption(const std::string& caption);
+    std::string ShownText() const override { return Caption(); }
+
+protected:
+    // After the widget has taken a new caption.
+    virtual void CaptionSet() {}
+
+private:
+    const char* captionProperty_;
+};
+
+// ------------------------------------------------------------ graphic controls
+
+class TLabel : public TCaptionedControl, public engine::TextRegister {
+public:
+    TLabel(QWidget* parent, const QString& name);
+    TControlKind Kind() const override { return TControlKind::Label; }
     std::string text() const override { return Caption(); }
     void setText(const std::string& text) override { SetCaption(text); }
+
+protected:
+    void CaptionSet() override;
 };
 
 // A picture rendered for a device pixel ratio (physical pixels per 96-dpi
@@ -126,6 +150,7 @@ using TPictureSource = std::function<QPixmap(qreal devicePixelRatio)>;
 class TImage : public TControl {
 public:
     TImage(QWidget* parent, const QString& name);
+    TControlKind Kind() const override { return TControlKind::Image; }
     // Drawn from the top-left corner, neither stretched nor centred.
     void SetPicture(const QPixmap& pixmap);
     void SetPicture(TPictureSource source);
@@ -137,6 +162,7 @@ public:
 class TBevel : public TControl {
 public:
     TBevel(QWidget* parent, const QString& name);
+    TControlKind Kind() const override { return TControlKind::Bevel; }
 };
 
 // ------------------------------------------------------------ windowed controls
@@ -144,6 +170,8 @@ public:
 class TEdit : public TControl, public engine::TextRegister {
 public:
     TEdit(QWidget* parent, const QString& name);
+    TControlKind Kind() const override { return TControlKind::Edit; }
+    std::string ShownText() const override { return Text(); }
     std::string Text() const;
     // Code may write any length; MaxLength limits what is typed or pasted.
     void SetText(const std::string& text);
@@ -166,6 +194,7 @@ private:
 class TComboBox : public TControl {
 public:
     TComboBox(QWidget* parent, const QString& name);
+    TControlKind Kind() const override { return TControlKind::ComboBox; }
     void SetItems(const TStrings& items);
     QStringList Items() const;
     int ItemIndex() const;
@@ -177,30 +206,27 @@ public:
     TNotifyEvent OnChange;
 };
 
-class TRadioButton : public TControl {
+class TRadioButton : public TCaptionedControl {
 public:
     TRadioButton(QWidget* parent, const QString& name);
-    std::string Caption() const;
-    void SetCaption(const std::string& caption);
+    TControlKind Kind() const override { return TControlKind::RadioButton; }
     bool Checked() const;
     void SetChecked(bool checked);
     // OnClick (inherited) fires when the button becomes checked.
 };
 
-class TCheckBox : public TControl {
+class TCheckBox : public TCaptionedControl {
 public:
     TCheckBox(QWidget* parent, const QString& name);
-    std::string Caption() const;
-    void SetCaption(const std::string& caption);
+    TControlKind Kind() const override { return TControlKind::CheckBox; }
     bool Checked() const;
     // OnClick (inherited) fires after the box has taken its new state.
 };
 
-class TGroupBox : public TControl {
+class TGroupBox : public TCaptionedControl {
 public:
     TGroupBox(QWidget* parent, const QString& name);
-    std::string Caption() const;
-    void SetCaption(const std::string& caption);
+    TControlKind Kind() const override { return TControlKind::GroupBox; }
 };
 
 // When a memo makes its editor, the Qt text widget behind it. A text widget
@@ -220,6 +246,7 @@ enum class TMemoEditor {
 class TMemo : public TControl {
 public:
     TMemo(QWidget* parent, const QString& name, TMemoEditor making = TMemoEditor::MadeNow);
+    TControlKind Kind() const override { return TControlKind::Memo; }
     void SetLines(const TStrings& lines);
     void SetLines(const QStringList& lines);
     QStringList Lines() const;
@@ -252,11 +279,10 @@ private:
     QColor background_;  // invalid: the palette's own
 };
 
-class TButton : public TControl {
+class TButton : public TCaptionedControl {
 public:
     TButton(QWidget* parent, const QString& name);
-    std::string Caption() const;
-    void SetCaption(const std::string& caption);
+    TControlKind Kind() const override { return TControlKind::Button; }
     // A non-zero result ends the modal display of the button's form.
     int ModalResult = 0;
 };
@@ -266,6 +292,7 @@ public:
 class TUpDown : public TControl {
 public:
     TUpDown(QWidget* parent, const QString& name);
+    TControlKind Kind() const override { return TControlKind::UpDown; }
     void SetRange(int min, int max);
     void SetPosition(int position);
     int Position() const { return position_; }
@@ -284,6 +311,7 @@ private:
 class TStatusBar : public TControl {
 public:
     TStatusBar(QWidget* parent, const QString& name);
+    TControlKind Kind() const override { return TControlKind::StatusBar; }
     void SetPanels(std::vector<TStatusPanel> panels);
     const std::vector<TStatusPanel>& Panels() const;
 };

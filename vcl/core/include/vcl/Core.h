@@ -45,6 +45,14 @@ inline constexpr TColor clNavy = 0x000080, clRed = 0xFF0000, clBlue = 0x0000FF, 
 
 using TStrings = std::vector<std::string>;
 
+// The kinds of control, one per class of the platform; every control says
+// its own, so no code needs to try one cast after another.
+enum class TControlKind { Label, Edit, ComboBox, RadioButton, CheckBox, GroupBox, Memo, Button, Image, Bevel, UpDown, StatusBar };
+// A kind's short name ("label", "edit", "combo", "radio", "check", "group",
+// "memo", "button", "image", "bevel", "updown", "status"), as the page's
+// markup and the window's state files name it.
+const char* KindName(TControlKind kind);
+
 struct TStatusPanel {
     int width;
     std::string text;
