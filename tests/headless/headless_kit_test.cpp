@@ -292,7 +292,7 @@ TEST_F(HeadlessApplication, ModalDialogRecordedWholeAsItOpened) {
     const std::optional<std::string> dialog = application.TakeDialog();
     ASSERT_TRUE(dialog);
     EXPECT_NE(dialog->find(R"("name":"Dialog","caption":"Info")"), std::string::npos) << *dialog;
-    EXPECT_NE(dialog->find(R"("Ok":{"kind":"TButton")"), std::string::npos) << *dialog;
+    EXPECT_NE(dialog->find(R"("Ok":{"kind":"button")"), std::string::npos) << *dialog;
     EXPECT_NE(dialog->find(R"("caption":"OK","modalResult":6)"), std::string::npos) << *dialog;
     EXPECT_EQ(application.TakeDialog(), std::nullopt);
 }

@@ -55,7 +55,7 @@ void TControl::Fire(const TNotifyEvent& handler) {
 
 // ------------------------------------------------------------------ graphic
 
-TLabel::TLabel(TControl* parent, const std::string& name) : TControl(parent, name, TControlKind::Label, false) {}
+TLabel::TLabel(TControl* parent, const std::string& name) : TCaptionedControl(parent, name, TControlKind::Label, false) {}
 TImage::TImage(TControl* parent, const std::string& name) : TControl(parent, name, TControlKind::Image, false) {}
 TBevel::TBevel(TControl* parent, const std::string& name) : TControl(parent, name, TControlKind::Bevel, false) {}
 
@@ -103,7 +103,7 @@ void TComboBox::Pick(int index) {
 // ------------------------------------------------------------------ buttons
 
 TRadioButton::TRadioButton(TControl* parent, const std::string& name)
-    : TControl(parent, name, TControlKind::RadioButton, true) {}
+    : TCaptionedControl(parent, name, TControlKind::RadioButton, true) {}
 
 void TRadioButton::SetChecked(bool checked) {
     // Unchecking would leave the parent's group with none checked; the
@@ -121,7 +121,7 @@ void TRadioButton::SetChecked(bool checked) {
 }
 
 TCheckBox::TCheckBox(TControl* parent, const std::string& name)
-    : TControl(parent, name, TControlKind::CheckBox, true) {}
+    : TCaptionedControl(parent, name, TControlKind::CheckBox, true) {}
 
 void TCheckBox::Click() {
     checked_ = !checked_;
@@ -129,9 +129,9 @@ void TCheckBox::Click() {
 }
 
 TGroupBox::TGroupBox(TControl* parent, const std::string& name)
-    : TControl(parent, name, TControlKind::GroupBox, true) {}
+    : TCaptionedControl(parent, name, TControlKind::GroupBox, true) {}
 
-TButton::TButton(TControl* parent, const std::string& name) : TControl(parent, name, TControlKind::Button, true) {}
+TButton::TButton(TControl* parent, const std::string& name) : TCaptionedControl(parent, name, TControlKind::Button, true) {}
 
 void TButton::Click() {
     // The owning form ends its modal display with the button's result.
