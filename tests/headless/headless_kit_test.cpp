@@ -187,6 +187,7 @@ const Case kCases[] = {
     {"RadioCheckedFromCode", {"check R2"}, "R2.click", "0101 E=5 U=5 C=-1 X=0"},
     {"RadioCheckedAgainSilently", {"check R2", "check R2"}, "R2.click", "0101 E=5 U=5 C=-1 X=0"},
     {"RadioUncheckRefused", {"uncheck R1"}, "", "1001 E=5 U=5 C=-1 X=0"},
+    {"RadioAloneUnchecksSilently", {"uncheck R4", "check R4"}, "R4.click", "1001 E=5 U=5 C=-1 X=0"},
     {"RadioUserClickKeepsOtherParent", {"click R3"}, "R3.click", "0011 E=5 U=5 C=-1 X=0"},
     {"RadioMouseClickInside", {"press R3 left", "release left R3"}, "R3.click", "0011 E=5 U=5 C=-1 X=0"},
     {"RadioMouseReleasedOutside", {"press R3 left", "release left -"}, "", "1001 E=5 U=5 C=-1 X=0"},

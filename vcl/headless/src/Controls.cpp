@@ -9,6 +9,7 @@
 #include "Mouse.h"
 
 #include <optional>
+#include <vector>
 #include <utility>
 
 namespace vcl {
@@ -106,16 +107,20 @@ TRadioButton::TRadioButton(TControl* parent, const std::string& name)
     : TCaptionedControl(parent, name, TControlKind::RadioButton, true) {}
 
 void TRadioButton::SetChecked(bool checked) {
-    // Unchecking would leave the parent's group with none checked; the
-    // desktop's exclusive buttons refuse it, and a button already checked
-    // is checked again without a word.
-    if (!checked || checked_) return;
+    if (checked == checked_) return;
+    std::vector<TRadioButton*> others;
     if (TForm* form = Form()) {
-        for (const auto& c : form->Controls()) {
-            if (c.get() == this || c->Kind() != TControlKind::RadioButton || c->Parent() != Parent()) continue;
-            static_cast<TRadioButton*>(c.get())->checked_ = false;
-        }
+        for (const auto& c : form->Controls())
+            if (c.get() != this && c->Kind() == TControlKind::RadioButton && c->Parent() == Parent())
+                others.push_back(static_cast<TRadioButton*>(c.get()));
     }
+    if (!checked) {
+        // The checked button of a group cannot be unchecked, as on the
+        // desktop; a button alone in its parent forms no group and can.
+        if (others.empty()) checked_ = false;
+        return;
+    }
+    for (TRadioButton* other : others) other->checked_ = false;
     checked_ = true;
     Fire(OnClick);
 }

@@ -207,8 +207,8 @@ public:
     TRadioButton(TControl* parent, const std::string& name);
     bool Checked() const { return checked_; }
     // Checking unchecks the other radio buttons of the same parent and fires
-    // OnClick; the checked button of its parent cannot be unchecked, as on
-    // the desktop, and unchecking fires nothing.
+    // OnClick; the checked button of a parent holding others cannot be
+    // unchecked, as on the desktop, and unchecking fires nothing.
     void SetChecked(bool checked);
     // OnClick (inherited) fires when the button becomes checked.
     void Click() override { SetChecked(true); }
