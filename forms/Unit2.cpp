@@ -112,7 +112,9 @@ TForm2::TForm2(TComponent* owner) : TForm(owner, "Form2", bsToolWindow) {
 
     Image1 = Make<TImage>(nullptr, "Image1");
     Image1->SetBounds(0, 0, 257, 33);
-    Memo1 = Make<TMemo>(nullptr, "Memo1", TMemoEditor::MadeWithForm);
+    // Only the memo of the current language ever shows: the other one's
+    // editor is never made.
+    Memo1 = Make<TMemo>(nullptr, "Memo1", TMemoEditor::MadeWhenSeen);
     DesignAboutMemo(Memo1, ItalianText(), false, false);
     Button1 = Make<TButton>(nullptr, "Button1");
     Button1->SetBounds(88, 296, 75, 25);
@@ -125,7 +127,7 @@ TForm2::TForm2(TComponent* owner) : TForm(owner, "Form2", bsToolWindow) {
     Bevel2->SetBounds(0, 0, 257, 327);
     Bevel3 = Make<TBevel>(nullptr, "Bevel3");
     Bevel3->SetBounds(0, 0, 257, 33);
-    Memo2 = Make<TMemo>(nullptr, "Memo2", TMemoEditor::MadeWithForm);
+    Memo2 = Make<TMemo>(nullptr, "Memo2", TMemoEditor::MadeWhenSeen);
     DesignAboutMemo(Memo2, EnglishText(), true, true);
 
     ApplyLook();

@@ -145,12 +145,15 @@ Seen OpenInfo(uitest::Window& w, const std::function<void(QWidget*)>& close) {
             seen.caption = modal->windowTitle();
             seen.clientSize = modal->size();
             if (auto* button = modal->findChild<QPushButton*>(QStringLiteral("Button1"))) seen.button = button->text();
-            auto* memo1 = modal->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
-            auto* memo2 = modal->findChild<QPlainTextEdit*>(QStringLiteral("Memo2"));
+            // The memo of the other language may never have made its editor.
+            auto* memo1 = modal->findChild<QWidget*>(QStringLiteral("Memo1"));
+            auto* memo2 = modal->findChild<QWidget*>(QStringLiteral("Memo2"));
             if (!memo1 || !memo2) return;
-            QPlainTextEdit* shown = memo1->isVisible() ? memo1 : memo2->isVisible() ? memo2 : nullptr;
+            auto* shown = qobject_cast<QPlainTextEdit*>(memo1->isVisible() ? memo1
+                                                        : memo2->isVisible() ? memo2
+                                                                             : nullptr);
             if (shown) {
-                QPlainTextEdit* other = shown == memo1 ? memo2 : memo1;
+                QWidget* other = shown == memo1 ? memo2 : memo1;
                 seen.visibleMemo = shown->objectName();
                 seen.otherMemoHidden = other->isHidden();
                 seen.lines = shown->toPlainText().split(QLatin1Char('\n'));

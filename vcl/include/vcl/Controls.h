@@ -241,6 +241,10 @@ enum class TMemoEditor {
     // When the memo is first shown, when its form is shown with the memo
     // visible, or when a cursor kind is set on it. Starts hidden.
     MadeWhenShown,
+    // When the memo is on screen: when its form is shown with the memo
+    // visible, or when it is shown (or takes a cursor kind) while its form is
+    // on screen. A memo its form never shows never makes it.
+    MadeWhenSeen,
 };
 
 class TMemo : public TControl {
