@@ -242,6 +242,10 @@ enum class TMemoEditor {
     // When the memo is first shown, when its form is shown with the memo
     // visible, or when a cursor kind is set on it. Starts hidden.
     MadeWhenShown,
+    // When the memo is on screen: when its form is shown with the memo
+    // visible, or when it is shown (or takes a cursor kind) while its form is
+    // on screen. Starts visible.
+    MadeWhenSeen,
 };
 
 class TMemo : public TControl {
