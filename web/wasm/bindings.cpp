@@ -87,6 +87,7 @@
 
 #include <velorata/engine.h>
 #include <velorata/json.h>
+#include <velorata/version.h>
 
 #include <exception>
 #include <memory>
@@ -158,7 +159,7 @@ const char* vel_start(int separatorChar, const char* rememberedRecord) {
     // As the desktop program's entry does.
     try {
         application->Initialize();
-        application->SetTitle("Velorata  v1.1");
+        application->SetTitle(velorata::kWindowTitle);
         application->CreateForm(velorata::Form1);
         application->CreateForm(velorata::Form2);
         application->MainForm()->Show();
