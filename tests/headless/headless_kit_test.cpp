@@ -13,6 +13,7 @@
 
 #include <sstream>
 #include <stdexcept>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -179,11 +180,14 @@ struct Case {
     const char* state;     // State() after the actions, or nullptr when it is not the point
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 const Case kCases[] = {
     // Radio buttons: checking unchecks the parent's others and clicks once.
     {"RadioCheckedFromCode", {"check R2"}, "R2.click", "0101 E=5 U=5 C=-1 X=0"},
     {"RadioCheckedAgainSilently", {"check R2", "check R2"}, "R2.click", "0101 E=5 U=5 C=-1 X=0"},
     {"RadioUncheckRefused", {"uncheck R1"}, "", "1001 E=5 U=5 C=-1 X=0"},
+    {"RadioAloneUnchecksSilently", {"uncheck R4", "check R4"}, "R4.click", "1001 E=5 U=5 C=-1 X=0"},
     {"RadioUserClickKeepsOtherParent", {"click R3"}, "R3.click", "0011 E=5 U=5 C=-1 X=0"},
     {"RadioMouseClickInside", {"press R3 left", "release left R3"}, "R3.click", "0011 E=5 U=5 C=-1 X=0"},
     {"RadioMouseReleasedOutside", {"press R3 left", "release left -"}, "", "1001 E=5 U=5 C=-1 X=0"},
@@ -289,7 +293,7 @@ TEST_F(HeadlessApplication, ModalDialogRecordedWholeAsItOpened) {
     const std::optional<std::string> dialog = application.TakeDialog();
     ASSERT_TRUE(dialog);
     EXPECT_NE(dialog->find(R"("name":"Dialog","caption":"Info")"), std::string::npos) << *dialog;
-    EXPECT_NE(dialog->find(R"("Ok":{"kind":"TButton")"), std::string::npos) << *dialog;
+    EXPECT_NE(dialog->find(R"("Ok":{"kind":"button")"), std::string::npos) << *dialog;
     EXPECT_NE(dialog->find(R"("caption":"OK","modalResult":6)"), std::string::npos) << *dialog;
     EXPECT_EQ(application.TakeDialog(), std::nullopt);
 }

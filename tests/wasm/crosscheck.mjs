@@ -13,11 +13,13 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-// 20000 number texts and as many doubles; 20 sessions of 2000 handler calls.
-const [numbers, seeds, length] = [20000, 20, 2000];
+// 20000 number texts and as many doubles; 20 sessions of 2000 handler calls;
+// 20 sessions of 500 inputs to the window (each answer is the JSON of what
+// changed, which costs more than the handlers themselves).
+const [numbers, seeds, length, windowLength] = [20000, 20, 2000, 500];
 
 const [native, loader] = process.argv.slice(2);
-const nativeOut = execFileSync(native, [numbers, seeds, length].map(String),
+const nativeOut = execFileSync(native, [numbers, seeds, length, windowLength].map(String),
     { maxBuffer: 1 << 30, encoding: 'utf8' });
 
 const { default: create } = await import(pathToFileURL(path.resolve(loader)).href);
@@ -27,9 +29,10 @@ const parts = [];
 try {
     parts.push(run('crosscheck_numbers', 1, numbers));
     for (let seed = 1; seed <= seeds; ++seed) parts.push(run('crosscheck_session', seed, length));
+    for (let seed = 1; seed <= seeds; ++seed) parts.push(run('crosscheck_window', seed, windowLength));
 } catch (e) {
     // A module built without exception support stops at the first throw.
-    console.error(`the WebAssembly module stopped after ${parts.length} of ${seeds + 1} parts: ${e}`);
+    console.error(`the WebAssembly module stopped after ${parts.length} of ${1 + 2 * seeds} parts: ${e}`);
     parts.push('(stopped)');
 }
 const wasmOut = parts.join('');
@@ -84,10 +87,39 @@ for (const [i, line] of wasmOut.split('\n').entries()) {
     }
     registers = after;
 }
+// The window's answers parse, with every member the page reads, and the
+// sessions reach an error box, the Info dialog and a language record.
+const reached = { error: 0, dialog: 0, remember: 0 };
+let windowAnswers = 0;
+for (const [i, line] of wasmOut.split('\n').entries()) {
+    if (failed || !line.startsWith('{"form":')) continue;
+    let answer;
+    try {
+        answer = JSON.parse(line);
+    } catch (e) {
+        console.error(`line ${i + 1}: the window's answer is no JSON: ${e.message}`);
+        failed = true;
+        break;
+    }
+    for (const key of ['form', 'controls', 'dialog', 'error', 'remember']) {
+        if (!(key in answer)) {
+            console.error(`line ${i + 1}: the window's answer has no "${key}"`);
+            failed = true;
+        }
+    }
+    for (const key of Object.keys(reached)) if (answer[key] !== null) ++reached[key];
+    ++windowAnswers;
+}
+for (const [key, count] of Object.entries(reached)) {
+    if (!failed && count === 0) {
+        console.error(`no window answer carried a "${key}": the sessions no longer reach it`);
+        failed = true;
+    }
+}
 if (answers === 0) {
     console.error('no handler answer was checked');
     failed = true;
 }
 const lines = nativeOut.split('\n').length - 1;
-console.log(`${failed ? 'FAILED' : 'agree'}: ${lines} lines, ${nativeOut.length} bytes, native against WebAssembly; ${answers} handler answers replayed`);
+console.log(`${failed ? 'FAILED' : 'agree'}: ${lines} lines, ${nativeOut.length} bytes, native against WebAssembly; ${answers} handler answers replayed, ${windowAnswers} window answers read (${Object.entries(reached).map(([k, n]) => `${n} with ${k}`).join(', ')})`);
 process.exit(failed ? 1 : 0);

@@ -10,6 +10,10 @@
 //   crosscheck_numbers(seed, count)   number texts through numberOfText and
 //                                     doubles through flooredText,
 //                                     unroundedText and exactText
+//   crosscheck_window(seed, count)    "window SEED", then the page's
+//                                     start and a random sequence of the
+//                                     user's input to the window through the
+//                                     page's interface, each with its answer
 //   crosscheck_session(seed, count)   "session SEED", then a random sequence
 //                                     of handler calls over the seven
 //                                     registers, each call's writes and error
@@ -31,6 +35,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,6 +45,10 @@
 extern "C" {
 const char* crosscheck_numbers(unsigned seed, int count);
 const char* crosscheck_session(unsigned seed, int count);
+const char* crosscheck_window(unsigned seed, int count);
+// The page's interface (web/wasm/bindings.cpp).
+const char* vel_start(int separatorChar, const char* remembered);
+const char* vel_input(const char* kind, const char* control, int value, const char* text);
 }
 
 namespace {
@@ -362,5 +371,93 @@ extern "C" const char* crosscheck_session(unsigned seed, int count) {
         appendRegisters(out, w);
     }
     engine::setDecimalSeparatorOverride(std::nullopt);
+    return out.c_str();
+}
+
+// The whole window, forms and control kit included, as the page drives it:
+// what the user can do to it short of ending it, with the pointer over any
+// control or none.
+extern "C" const char* crosscheck_window(unsigned seed, int count) {
+    static const char* const kControls[] = {
+        "",          "Edit1",     "Edit3",     "Label5",    "Label9",    "Label16",   "CheckBox1", "GroupBox1",
+        "GroupBox2", "GroupBox3", "Image6",    "Memo1",     "Memo3",     "Memo4",     "Memo5",     "ComboBox2",
+        "ComboBox3", "RadioButton2", "UpDown1", "Bevel2",   "StatusBar1", "Label10"};
+    static const char* const kClicks[] = {"RadioButton1", "RadioButton2", "RadioButton3", "RadioButton4",
+                                          "CheckBox1", "Button2"};
+    static std::string out;
+    out.clear();
+    Random random(seed);
+    static const char* const kRecords[] = {"", "it", "en"};
+    const char separator = someSeparator(random);
+    const char* record = kRecords[random.below(3)];
+    out += "window " + std::to_string(seed) + ' ' + separator + ' ' + record + '\n';
+    out += vel_start(separator, record);
+    out += '\n';
+    auto some = [&](const char* const* names, int n) { return names[random.below(n)]; };
+    for (int i = 0; i < count; ++i) {
+        std::string line;
+        const char* answer = nullptr;
+        const char* control = some(kControls, static_cast<int>(std::size(kControls)));
+        switch (random.below(10)) {
+        case 0:
+        case 1: {
+            const char* edit = random.coin() ? "Edit1" : "Edit3";
+            const std::string text = numberText(random);
+            line = std::string("type ") + edit + ' ' + text;
+            answer = vel_input("type", edit, 0, text.c_str());
+            break;
+        }
+        case 2: {
+            const char* name = some(kClicks, static_cast<int>(std::size(kClicks)));
+            line = std::string("click ") + name;
+            answer = vel_input("click", name, 0, "");
+            break;
+        }
+        case 3: {
+            const bool audio = random.coin();
+            const int row = audio ? random.below(20) : random.below(2);
+            line = std::string("pick ") + (audio ? "ComboBox3 " : "ComboBox2 ") + std::to_string(row);
+            answer = vel_input("pick", audio ? "ComboBox3" : "ComboBox2", row, "");
+            break;
+        }
+        case 4: {
+            const bool length = random.coin();
+            const int delta = random.coin() ? 1 : -1;
+            if (random.coin()) {
+                line = std::string("arrow ") + (length ? "UpDown1 " : "UpDown2 ") + std::to_string(delta);
+                answer = vel_input("arrow", length ? "UpDown1" : "UpDown2", delta, "");
+            } else {
+                const char* key = delta > 0 ? "ArrowUp" : "ArrowDown";
+                line = std::string("key ") + (length ? "Edit1 " : "Edit3 ") + key;
+                answer = vel_input("key", length ? "Edit1" : "Edit3", 0, key);
+            }
+            break;
+        }
+        case 5:
+        case 6: {
+            const int button = random.below(3);
+            line = std::string("press ") + control + ' ' + std::to_string(button);
+            answer = vel_input("press", control, button, "");
+            break;
+        }
+        case 7:
+        case 8: {
+            const int button = random.below(3);
+            line = std::string("release ") + control + ' ' + std::to_string(button);
+            answer = vel_input("release", control, button, "");
+            break;
+        }
+        default: {
+            const int held = random.below(8);
+            line = std::string("move ") + control + ' ' + std::to_string(held);
+            answer = vel_input("move", control, held, "");
+            break;
+        }
+        }
+        out += line;
+        out += '\n';
+        out += answer;
+        out += '\n';
+    }
     return out.c_str();
 }

@@ -62,8 +62,9 @@
 // during this input, which the page shows and closes itself; "error" the
 // first error box this input raised; "remember" the language record when it
 // changed, for the page to store. A control's state:
-//   {"kind":"TLabel"|"TImage"|"TBevel"|"TEdit"|"TComboBox"|"TRadioButton"|
-//            "TCheckBox"|"TGroupBox"|"TMemo"|"TButton"|"TUpDown"|"TStatusBar",
+//   {"kind":"label"|"image"|"bevel"|"edit"|"combo"|"radio"|"check"|"group"|
+//            "memo"|"button"|"updown"|"status" (vcl::KindName, as the
+//            page's markup names them),
 //    "parent":NAME|null, "visible":B (its own flag), "enabled":B (its own),
 //    "cursor":N (0 default, -2 arrow, -20 help), "left","top","width",
 //    "height":N, "align":"none"|"bottom"|"client",
@@ -86,6 +87,7 @@
 
 #include <velorata/engine.h>
 #include <velorata/json.h>
+#include <velorata/version.h>
 
 #include <exception>
 #include <memory>
@@ -157,7 +159,7 @@ const char* vel_start(int separatorChar, const char* rememberedRecord) {
     // As the desktop program's entry does.
     try {
         application->Initialize();
-        application->SetTitle("Velorata  v1.1");
+        application->SetTitle(velorata::kWindowTitle);
         application->CreateForm(velorata::Form1);
         application->CreateForm(velorata::Form2);
         application->MainForm()->Show();

@@ -9,6 +9,7 @@
 #include "Mouse.h"
 
 #include <optional>
+#include <vector>
 #include <utility>
 
 namespace vcl {
@@ -55,7 +56,7 @@ void TControl::Fire(const TNotifyEvent& handler) {
 
 // ------------------------------------------------------------------ graphic
 
-TLabel::TLabel(TControl* parent, const std::string& name) : TControl(parent, name, TControlKind::Label, false) {}
+TLabel::TLabel(TControl* parent, const std::string& name) : TCaptionedControl(parent, name, TControlKind::Label, false) {}
 TImage::TImage(TControl* parent, const std::string& name) : TControl(parent, name, TControlKind::Image, false) {}
 TBevel::TBevel(TControl* parent, const std::string& name) : TControl(parent, name, TControlKind::Bevel, false) {}
 
@@ -103,25 +104,29 @@ void TComboBox::Pick(int index) {
 // ------------------------------------------------------------------ buttons
 
 TRadioButton::TRadioButton(TControl* parent, const std::string& name)
-    : TControl(parent, name, TControlKind::RadioButton, true) {}
+    : TCaptionedControl(parent, name, TControlKind::RadioButton, true) {}
 
 void TRadioButton::SetChecked(bool checked) {
-    // Unchecking would leave the parent's group with none checked; the
-    // desktop's exclusive buttons refuse it, and a button already checked
-    // is checked again without a word.
-    if (!checked || checked_) return;
+    if (checked == checked_) return;
+    std::vector<TRadioButton*> others;
     if (TForm* form = Form()) {
-        for (const auto& c : form->Controls()) {
-            if (c.get() == this || c->Kind() != TControlKind::RadioButton || c->Parent() != Parent()) continue;
-            static_cast<TRadioButton*>(c.get())->checked_ = false;
-        }
+        for (const auto& c : form->Controls())
+            if (c.get() != this && c->Kind() == TControlKind::RadioButton && c->Parent() == Parent())
+                others.push_back(static_cast<TRadioButton*>(c.get()));
     }
+    if (!checked) {
+        // The checked button of a group cannot be unchecked, as on the
+        // desktop; a button alone in its parent forms no group and can.
+        if (others.empty()) checked_ = false;
+        return;
+    }
+    for (TRadioButton* other : others) other->checked_ = false;
     checked_ = true;
     Fire(OnClick);
 }
 
 TCheckBox::TCheckBox(TControl* parent, const std::string& name)
-    : TControl(parent, name, TControlKind::CheckBox, true) {}
+    : TCaptionedControl(parent, name, TControlKind::CheckBox, true) {}
 
 void TCheckBox::Click() {
     checked_ = !checked_;
@@ -129,9 +134,9 @@ void TCheckBox::Click() {
 }
 
 TGroupBox::TGroupBox(TControl* parent, const std::string& name)
-    : TControl(parent, name, TControlKind::GroupBox, true) {}
+    : TCaptionedControl(parent, name, TControlKind::GroupBox, true) {}
 
-TButton::TButton(TControl* parent, const std::string& name) : TControl(parent, name, TControlKind::Button, true) {}
+TButton::TButton(TControl* parent, const std::string& name) : TCaptionedControl(parent, name, TControlKind::Button, true) {}
 
 void TButton::Click() {
     // The owning form ends its modal display with the button's result.

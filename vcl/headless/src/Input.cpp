@@ -14,7 +14,6 @@
 
 #include <cstdio>
 #include <utility>
-#include <vector>
 
 namespace vcl {
 
@@ -279,24 +278,6 @@ private:
     std::string out_;
 };
 
-const char* KindName(TControlKind kind) {
-    switch (kind) {
-    case TControlKind::Label: return "TLabel";
-    case TControlKind::Image: return "TImage";
-    case TControlKind::Bevel: return "TBevel";
-    case TControlKind::Edit: return "TEdit";
-    case TControlKind::ComboBox: return "TComboBox";
-    case TControlKind::RadioButton: return "TRadioButton";
-    case TControlKind::CheckBox: return "TCheckBox";
-    case TControlKind::GroupBox: return "TGroupBox";
-    case TControlKind::Memo: return "TMemo";
-    case TControlKind::Button: return "TButton";
-    case TControlKind::UpDown: return "TUpDown";
-    case TControlKind::StatusBar: return "TStatusBar";
-    }
-    return "";
-}
-
 const char* AlignName(TAlign align) {
     switch (align) {
     case TAlign::alBottom: return "bottom";
@@ -315,7 +296,7 @@ std::string Colour(TColor color) {
 
 std::string ControlJson(const TControl& c) {
     Object o;
-    o.String("kind", KindName(c.Kind()));
+    o.String("kind", vcl::KindName(c.Kind()));
     if (c.Parent()) o.String("parent", c.Parent()->Name());
     else o.Raw("parent", "null");
     o.Bool("visible", c.Visible()).Bool("enabled", c.Enabled()).Number("cursor", c.Cursor());
@@ -326,7 +307,7 @@ std::string ControlJson(const TControl& c) {
     else o.Raw("fontColor", "null");
     o.Bool("bold", c.Bold()).Bool("underline", c.Underline());
     switch (c.Kind()) {
-    case TControlKind::Label: o.String("caption", static_cast<const TLabel&>(c).Caption()); break;
+    case TControlKind::Label: o.String("caption", c.ShownText()); break;
     case TControlKind::Edit: {
         const auto& e = static_cast<const TEdit&>(c);
         o.String("text", e.Text()).Number("maxLength", e.MaxLength());
@@ -347,7 +328,7 @@ std::string ControlJson(const TControl& c) {
         o.String("caption", b.Caption()).Bool("checked", b.Checked());
         break;
     }
-    case TControlKind::GroupBox: o.String("caption", static_cast<const TGroupBox&>(c).Caption()); break;
+    case TControlKind::GroupBox: o.String("caption", c.ShownText()); break;
     case TControlKind::Memo: {
         const auto& m = static_cast<const TMemo&>(c);
         o.Strings("lines", m.Lines()).Bool("readOnly", m.ReadOnly()).Bool("tabStop", m.TabStop());
@@ -399,19 +380,10 @@ std::string FormJson(const TForm& form) {
 }
 
 std::string ControlsJson(const TForm& form, bool all) {
-    // What each form's controls were last written as, by form name and then
-    // in the form's order (a form never loses a control).
-    static std::vector<std::pair<std::string, std::vector<std::string>>> written;
-    auto known = written.begin();
-    while (known != written.end() && known->first != form.Name()) ++known;
-    if (known == written.end()) known = written.insert(known, {form.Name(), {}});
-    std::vector<std::string>& last = known->second;
-    last.resize(form.Controls().size());
     std::string out = "{";
-    for (std::size_t i = 0; i < last.size(); ++i) {
-        const TControl* c = form.Controls()[i].get();
+    for (const auto& c : form.Controls()) {
         std::string json = ControlJson(*c);
-        std::string& before = last[i];
+        std::string& before = c->written_;
         if (!all && json == before) continue;
         if (out.size() > 1) out += ',';
         engine::appendJsonString(out, c->Name());

@@ -24,11 +24,9 @@ namespace vcl {
 class TForm;
 class TEdit;
 class TUpDown;
-
-// What a control is, for the page: one per class of this header.
-enum class TControlKind {
-    Label, Image, Bevel, Edit, ComboBox, RadioButton, CheckBox, GroupBox, Memo, Button, UpDown, StatusBar
-};
+namespace input {
+std::string ControlsJson(const TForm& form, bool all);
+}
 
 class TControl : public TComponent {
 public:
@@ -40,6 +38,9 @@ public:
 
     std::string Name() const { return name_; }
     TControlKind Kind() const { return kind_; }
+    // The text the control shows: a caption, an edit's text; empty for the
+    // kinds that show none.
+    virtual std::string ShownText() const { return {}; }
     bool IsWindowed() const { return windowed_; }
     TControl* Parent() const { return parent_; }
     // The form that made the control (set by TForm::Make).
@@ -100,6 +101,7 @@ protected:
 
 private:
     friend class TForm;
+    friend std::string input::ControlsJson(const TForm& form, bool all);
     std::string name_;
     TControlKind kind_;
     bool windowed_;
@@ -112,20 +114,28 @@ private:
     bool hasFontColor_ = false;
     TColor fontColor_ = clBlack;
     bool bold_ = false, underline_ = false;
+    std::string written_;  // the state as the page was last told it, as JSON
+};
+
+// A control that shows a caption: a label, a button, a box's title.
+class TCaptionedControl : public TControl {
+public:
+    using TControl::TControl;
+    std::string Caption() const { return caption_; }
+    void SetCaption(const std::string& caption) { caption_ = caption; }
+    std::string ShownText() const override { return caption_; }
+
+private:
+    std::string caption_;
 };
 
 // ------------------------------------------------------------ graphic controls
 
-class TLabel : public TControl, public engine::TextRegister {
+class TLabel : public TCaptionedControl, public engine::TextRegister {
 public:
     TLabel(TControl* parent, const std::string& name);
-    std::string Caption() const { return caption_; }
-    void SetCaption(const std::string& caption) { caption_ = caption; }
     std::string text() const override { return Caption(); }
     void setText(const std::string& text) override { SetCaption(text); }
-
-private:
-    std::string caption_;
 };
 
 // The picture itself is the page's: it has every picture by the image's name.
@@ -146,6 +156,7 @@ class TEdit : public TControl, public engine::TextRegister {
 public:
     TEdit(TControl* parent, const std::string& name);
     ~TEdit() override;
+    std::string ShownText() const override { return text_; }
     std::string Text() const { return text_; }
     // Fires OnChange when the text changes, from code as from the user.
     void SetText(const std::string& text);
@@ -191,46 +202,35 @@ private:
     int dropDownCount_ = 8;
 };
 
-class TRadioButton : public TControl {
+class TRadioButton : public TCaptionedControl {
 public:
     TRadioButton(TControl* parent, const std::string& name);
-    std::string Caption() const { return caption_; }
-    void SetCaption(const std::string& caption) { caption_ = caption; }
     bool Checked() const { return checked_; }
     // Checking unchecks the other radio buttons of the same parent and fires
-    // OnClick; the checked button of its parent cannot be unchecked, as on
-    // the desktop, and unchecking fires nothing.
+    // OnClick; the checked button of a parent holding others cannot be
+    // unchecked, as on the desktop, and unchecking fires nothing.
     void SetChecked(bool checked);
     // OnClick (inherited) fires when the button becomes checked.
     void Click() override { SetChecked(true); }
 
 private:
-    std::string caption_;
     bool checked_ = false;
 };
 
-class TCheckBox : public TControl {
+class TCheckBox : public TCaptionedControl {
 public:
     TCheckBox(TControl* parent, const std::string& name);
-    std::string Caption() const { return caption_; }
-    void SetCaption(const std::string& caption) { caption_ = caption; }
     bool Checked() const { return checked_; }
     // OnClick (inherited) fires after the box has taken its new state.
     void Click() override;
 
 private:
-    std::string caption_;
     bool checked_ = false;
 };
 
-class TGroupBox : public TControl {
+class TGroupBox : public TCaptionedControl {
 public:
     TGroupBox(TControl* parent, const std::string& name);
-    std::string Caption() const { return caption_; }
-    void SetCaption(const std::string& caption) { caption_ = caption; }
-
-private:
-    std::string caption_;
 };
 
 // When a memo makes its editor. The page makes no editors; the memo keeps
@@ -242,6 +242,10 @@ enum class TMemoEditor {
     // When the memo is first shown, when its form is shown with the memo
     // visible, or when a cursor kind is set on it. Starts hidden.
     MadeWhenShown,
+    // When the memo is on screen: when its form is shown with the memo
+    // visible, or when it is shown (or takes a cursor kind) while its form is
+    // on screen. Starts visible.
+    MadeWhenSeen,
 };
 
 class TMemo : public TControl {
@@ -266,17 +270,12 @@ private:
     bool verticalScrollBar_ = false;
 };
 
-class TButton : public TControl {
+class TButton : public TCaptionedControl {
 public:
     TButton(TControl* parent, const std::string& name);
-    std::string Caption() const { return caption_; }
-    void SetCaption(const std::string& caption) { caption_ = caption; }
     // A non-zero result ends the modal display of the button's form.
     int ModalResult = 0;
     void Click() override;
-
-private:
-    std::string caption_;
 };
 
 // A pair of arrows fixed to the right edge of its edit; the arrows and the
