@@ -46,6 +46,7 @@ const state = { form: {}, controls: {} };
 function answerOf(json) { return JSON.parse(json); }
 
 function start(separatorChar, remembered) {
+    engine.ccall('vel_set_frame_height', null, ['number'], [WINDOW.frameHeight]);
     return answerOf(engine.ccall('vel_start', 'string', ['number', 'string'], [separatorChar, remembered]));
 }
 

@@ -213,7 +213,7 @@ private:
             o["text"] = memo->Lines().join(QLatin1Char('\n'));
         } else if (auto* bar = dynamic_cast<const TStatusBar*>(&c)) {
             QStringList panels;
-            for (const TStatusPanel& p : bar->Panels()) panels << p.text;
+            for (const TStatusPanel& p : bar->Panels()) panels << QString::fromStdString(p.text);
             o["text"] = panels.join(QLatin1Char('\t'));
         } else if (auto* upDown = dynamic_cast<const TUpDown*>(&c)) {
             o["position"] = upDown->Position();

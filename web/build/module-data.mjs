@@ -47,7 +47,7 @@ function captionSets({ win, design }) {
 }
 
 export function moduleData(model) {
-    return { labelBoxes: labelBoxes(model), captionSets: captionSets(model) };
+    return { labelBoxes: labelBoxes(model), captionSets: captionSets(model), frameHeight: model.win.frameHeight };
 }
 
 // The module with the data in place of its /*WINDOW*/null.

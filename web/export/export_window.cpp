@@ -402,6 +402,8 @@ int main(int argc, char** argv) {
     };
     root[QStringLiteral("controls")] = Design(form);
     root[QStringLiteral("states")] = states;
+    // What the window system's frame takes of the form's outer height.
+    root[QStringLiteral("frameHeight")] = form.Widget()->frameGeometry().height() - form.Widget()->geometry().height();
     root[QStringLiteral("notes")] = Notes();
     root[QStringLiteral("tabOrder")] = TabOrder(form);
     root[QStringLiteral("info")] = Info();

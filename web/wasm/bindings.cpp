@@ -25,6 +25,10 @@
 // exception handling (Chromium 95, Firefox 100, Safari 15.2 and later). The
 // Content-Security-Policy needs 'wasm-unsafe-eval' and nothing else.
 //
+//   void vel_set_frame_height(int height)
+//       The height of the frame the page draws around the main form (title
+//       bar and borders, as the desktop measured it), before vel_start: the
+//       form's outer height less it is its client height, as on the desktop.
 //   const char* vel_start(int separatorChar, const char* remembered)
 //       Starts the program afresh: the decimal separator ('.' or ','; the C
 //       library here reports '.' for every locale, so the page decides from
@@ -145,6 +149,8 @@ vcl::TShiftState BrowserButtons(int mask) {
 }  // namespace
 
 extern "C" {
+
+void vel_set_frame_height(int height) { vcl::TForm::SetFrameHeight(height); }
 
 const char* vel_start(int separatorChar, const char* rememberedRecord) {
     velorata::Form1 = nullptr;

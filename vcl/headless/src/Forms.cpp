@@ -31,7 +31,7 @@ void TForm::SetClientSize(int width, int height) {
 }
 
 void TForm::SetHeight(int outerHeight) {
-    clientHeight_ = outerHeight < 0 ? 0 : outerHeight;
+    clientHeight_ = outerHeight - frameHeight_ < 0 ? 0 : outerHeight - frameHeight_;
     Realign();
 }
 

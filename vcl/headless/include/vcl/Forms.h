@@ -38,9 +38,12 @@ public:
     int ClientWidth() const { return clientWidth_; }
     int ClientHeight() const { return clientHeight_; }
     void SetClientSize(int width, int height);
-    // Outer height; with no frame, the client area takes all of it.
-    int Height() const { return clientHeight_; }
+    // Outer height: the client area and the frame the page draws around a
+    // form (its title bar and borders), whose height the page measured on the
+    // desktop; with no frame, the client area takes all of it.
+    int Height() const { return clientHeight_ + frameHeight_; }
     void SetHeight(int outerHeight);
+    static void SetFrameHeight(int height) { frameHeight_ = height < 0 ? 0 : height; }
 
     void Show();
     // Closing the main form ends the application.
@@ -89,6 +92,7 @@ private:
     TBorderStyle border_;
     std::string caption_;
     int clientWidth_ = 0, clientHeight_ = 0;
+    static inline int frameHeight_ = 0;
     bool shown_ = false, closed_ = false;
     int modalResult_ = 0;
     std::vector<std::unique_ptr<TControl>> controls_;
