@@ -349,16 +349,12 @@ void TForm1::ComboBox3Change(TObject*) {
 void TForm1::CheckBox1Click(TObject*) {
     LeaveHelpMode();
     const bool on = CheckBox1->Checked();
-    auto registers = Registers();
-    try {
-        engine::CheckBox1Click(registers, on, ComboBox3->ItemIndex());
-    } catch (...) {
-        // The layout follows the box even when the computation fails, so the
-        // window never shows one function while the other is active.
-        ApplyDiskSpaceLayout(on);
-        throw;
-    }
+    // The layout follows the box even when the computation fails, so the
+    // window never shows one function while the other is active: it is in
+    // place before the computation can fail.
     ApplyDiskSpaceLayout(on);
+    auto registers = Registers();
+    engine::CheckBox1Click(registers, on, ComboBox3->ItemIndex());
 }
 
 void TForm1::Edit3Change(TObject*) {

@@ -287,48 +287,77 @@ function within(name, x, y) {
     return Boolean(r) && x >= r.left && x < r.right && y >= r.top && y < r.bottom;
 }
 
-let held = null;      // the button of the press the window was given, until its release
+// The buttons held since a press the window was given, and the control of
+// the first of them: as on the desktop, it keeps the mouse until all are up.
+const held = new Set();
+let pressedControl = '';
 let lastMoveOver = '';
 // The control a left press and release were given to, until the browser's
 // click that follows them: the window clicked it at the release already.
 let pointerClicked = null;
 
-function onPointerDown(e) {
-    const control = controlOf(e.target);
-    pointerClicked = null;
-    if (!control) return;
-    held = { button: e.button, control };
-    // The left button keeps the mouse: the browser's click then reaches the
-    // pressed element even where a note shown at the press now covers the
-    // pointer. An edit is left uncaptured: a capture would take the caret's
-    // placement from it.
-    if (e.button === 0 && !e.target.matches('input[type="text"]')) {
-        try { e.target.setPointerCapture(e.pointerId); } catch { /* not capturable */ }
+// The browser's button numbers in its mask of held buttons.
+const buttonBit = (button) => ({ 0: 1, 1: 4, 2: 2 })[button] ?? 0;
+
+function press(e, button) {
+    if (!held.size) {
+        pointerClicked = null;
+        pressedControl = controlOf(e.target);
+        if (!pressedControl) return;
+        // The left button keeps the mouse: the browser's click then reaches
+        // the pressed element even where a note shown at the press now
+        // covers the pointer. An edit is left uncaptured: a capture would
+        // take the caret's placement from it.
+        if (button === 0 && !e.target.matches('input[type="text"]')) {
+            try { e.target.setPointerCapture(e.pointerId); } catch { /* not capturable */ }
+        }
     }
-    send('press', control, e.button);
+    held.add(button);
+    send('press', controlAt(e.clientX, e.clientY) || pressedControl, button);
+}
+
+function release(e, button, cancelled) {
+    if (!held.delete(button)) return;
+    const control = pressedControl;
+    if (!held.size) pressedControl = '';
+    if (button === 0) pointerClicked = control;
+    let over = cancelled ? '' : controlAt(e.clientX, e.clientY);
+    // The window tells a left release inside the pressed control by its
+    // rectangle: one within its box is over it, even where a note shown at
+    // the press now covers it.
+    if (button === 0 && over !== control && !cancelled && within(control, e.clientX, e.clientY)) over = control;
+    send('release', over, button);
+}
+
+function onPointerDown(e) {
+    // A press on what takes no focus in the window (a label, a picture, a
+    // box's frame) leaves the focus where it is.
+    if (!e.target.closest('input, select, button, textarea, .radio, .check')) e.preventDefault();
+    press(e, e.button);
 }
 
 function onPointerUp(e) {
     // A finger the browser takes back (for a scroll, a gesture) leaves the
     // screen as far as the window knows: the same release, over nothing.
-    if (e.type === 'pointercancel' && e.pointerType === 'mouse') return;
-    if (!held) return;
-    const { button, control } = held;
-    held = null;
-    if (button === 0) pointerClicked = control;
-    let over = e.type === 'pointercancel' ? '' : controlAt(e.clientX, e.clientY);
-    // The left button holds the mouse on the pressed control (the page's
-    // capture above), and the window tells a release inside it by its
-    // rectangle: one within its box is over it, even where a note shown at
-    // the press now covers it.
-    if (button === 0 && over !== control && e.type !== 'pointercancel' && within(control, e.clientX, e.clientY)) over = control;
-    send('release', over, button);
+    if (e.type === 'pointercancel') {
+        if (e.pointerType === 'mouse') return;
+        for (const button of [...held]) release(e, button, true);
+        return;
+    }
+    release(e, e.button, false);
 }
 
 function onPointerMove(e) {
+    // A second button pressed or let go while another is held comes as a
+    // move that names it.
+    if (e.button >= 0) {
+        if (e.buttons & buttonBit(e.button)) press(e, e.button);
+        else release(e, e.button, false);
+        return;
+    }
     const control = controlAt(e.clientX, e.clientY);
     // Moves over nothing of the window reach it once, as the pointer leaves.
-    if (!control && !held && !lastMoveOver) return;
+    if (!control && !held.size && !lastMoveOver) return;
     lastMoveOver = control;
     send('move', control, e.buttons);
 }

@@ -181,14 +181,23 @@ const char* vel_input(const char* kind, const char* control, int value, const ch
     const std::string name = control ? control : "";
     const std::string t = text ? text : "";
     if (application && !application->Terminated()) {
-        if (k == "press") input::Press(name, BrowserButton(value), 0);
-        else if (k == "release") input::Release(BrowserButton(value), name);
-        else if (k == "move") input::Move(name, BrowserButtons(value));
-        else if (k == "type") input::Type(name, t);
-        else if (k == "pick") input::Pick(name, value);
-        else if (k == "click") input::Click(name);
-        else if (k == "key") input::Key(name, t);
-        else if (k == "arrow") input::Arrow(name, value);
+        // Every handler runs inside its guard, which shows an error that
+        // escapes it. WebKit's WebAssembly interpreter (WebKitGTK 2.50) lets
+        // an exception that the engine's frames passed on through their
+        // cleanups escape every catch but the one in the function JavaScript
+        // called: here, where it is shown as the guard would have.
+        try {
+            if (k == "press") input::Press(name, BrowserButton(value), 0);
+            else if (k == "release") input::Release(BrowserButton(value), name);
+            else if (k == "move") input::Move(name, BrowserButtons(value));
+            else if (k == "type") input::Type(name, t);
+            else if (k == "pick") input::Pick(name, value);
+            else if (k == "click") input::Click(name);
+            else if (k == "key") input::Key(name, t);
+            else if (k == "arrow") input::Arrow(name, value);
+        } catch (const std::exception& e) {
+            application->ShowException(e.what());
+        }
     }
     return Answer(false);
 }

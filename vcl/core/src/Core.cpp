@@ -22,7 +22,7 @@ void SetErrorDisplay(std::function<void(const std::string& message)> display) {
     ErrorDisplay() = std::move(display);
 }
 
-void Guarded(const std::function<void()>& body) noexcept {
+void Guarded(const std::function<void()>& body) {
     std::string message;
     try {
         body();

@@ -11,10 +11,10 @@
 
 namespace vcl::detail {
 
-void GuardedThunk(void (*body)(void* context), void* context) noexcept;
+void GuardedThunk(void (*body)(void* context), void* context);
 
 template <class Body>
-void Guard(Body&& body) noexcept {
+void Guard(Body&& body) {
     using Callable = std::remove_reference_t<Body>;
     GuardedThunk([](void* context) { (*static_cast<Callable*>(context))(); }, &body);
 }

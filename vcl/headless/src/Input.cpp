@@ -92,7 +92,7 @@ void EndDrag() {
 
 namespace detail {
 
-void GuardedThunk(void (*body)(void*), void* context) noexcept {
+void GuardedThunk(void (*body)(void*), void* context) {
     Guarded([body, context] { body(context); });
 }
 

@@ -66,7 +66,11 @@ using TDragDropEvent = std::function<void(TObject* sender, TObject* source, int 
 
 // Runs one handler; an error escaping it (engine::Exception or any other
 // std::exception) goes to the error display and the program carries on.
-void Guarded(const std::function<void()>& body) noexcept;
+// Nothing leaves it, yet it is not declared noexcept: WebKit's WebAssembly
+// interpreter can let an exception that frames above the engine passed on
+// escape this catch, and past a noexcept function it would end the module;
+// past this one it reaches the page's own last catch (web/wasm/bindings.cpp).
+void Guarded(const std::function<void()>& body);
 // Where Guarded sends an error's message: the application's error display.
 // Until one is set, errors are dropped.
 void SetErrorDisplay(std::function<void(const std::string& message)> display);
