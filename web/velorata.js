@@ -330,10 +330,21 @@ function release(e, button, cancelled) {
 }
 
 function onPointerDown(e) {
+    press(e, e.button);
+}
+
+// Every button's press, a second one's included, comes as a mousedown,
+// whose default gives the focus.
+function onMouseDown(e) {
     // A press on what takes no focus in the window (a label, a picture, a
     // box's frame) leaves the focus where it is.
     if (!e.target.closest('input, select, button, textarea, .radio, .check')) e.preventDefault();
-    press(e, e.button);
+    // A field takes the focus from any button, but only the left one places
+    // its caret: focused from here, it keeps the caret it had.
+    if (e.button !== 0 && e.target.matches('input[type="text"]')) {
+        e.preventDefault();
+        e.target.focus();
+    }
 }
 
 function onPointerUp(e) {
@@ -424,6 +435,7 @@ function wire() {
     document.querySelectorAll('.dialog-layer button').forEach((el) => el.addEventListener('click', closeModal));
 
     client.addEventListener('pointerdown', onPointerDown);
+    client.addEventListener('mousedown', onMouseDown);
     document.addEventListener('keydown', () => { pointerClicked = null; }, true);
     document.addEventListener('pointerup', onPointerUp, true);
     document.addEventListener('pointercancel', onPointerUp, true);

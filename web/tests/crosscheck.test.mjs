@@ -98,6 +98,14 @@ function observe(shape) {
 function firstDifference(line, got) {
     const show = (v) => (v === undefined ? 'nothing' : JSON.stringify(v));
     const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
+    // The window's error box is modal inside the handler that failed: what
+    // the event does after it (a release's own handler) waits until the box
+    // is closed. The page's box is a layer over the finished event. The two
+    // agree on the box's text now and on everything once it is closed (the
+    // "ok" line that follows).
+    if (line.error !== null) {
+        return same(got.error, line.error) ? null : `error: window ${show(line.error)}, page ${show(got.error)}`;
+    }
     for (const [r, want] of Object.entries(line.registers))
         if (!same(got.registers[r], want)) return `register ${r}: window ${show(want)}, page ${show(got.registers[r])}`;
     for (const name of Object.keys(line.controls).sort()) {
