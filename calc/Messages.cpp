@@ -174,11 +174,11 @@ std::string helpText(Language language) {
     // "  --name VALUE" in 16 columns, then the help's lines, each further one
     // under the first.
     constexpr std::size_t kHelpColumn = 18;
-    for (const OptionSpec& spec : optionTable()) {
-        const std::string_view value = italian ? spec.italianValue : spec.englishValue;
-        std::string head = "  " + std::string(spec.name) + (value.empty() ? "" : " " + std::string(value));
+    for (const OptionRow& row : optionTable()) {
+        const std::string_view value = italian ? row.italianValue : row.englishValue;
+        std::string head = "  " + std::string(row.name) + (value.empty() ? "" : " " + std::string(value));
         head.resize(kHelpColumn, ' ');
-        std::string_view lines = italian ? spec.italianHelp : spec.englishHelp;
+        std::string_view lines = italian ? row.italianHelp : row.englishHelp;
         text += head;
         for (std::size_t end = lines.find('\n'); end != std::string_view::npos; end = lines.find('\n')) {
             text += std::string(lines.substr(0, end + 1)) + std::string(kHelpColumn, ' ');

@@ -20,7 +20,7 @@ namespace fit = engine::fit;
 // Every option, in the order of the help (Options.h says what each column
 // holds). The help's list of options is made from the names, value names and
 // lines below, in 18 columns.
-constexpr OptionSpec kOptions[] = {
+constexpr OptionRow kOptions[] = {
     {"--length", Takes::Value, nullptr, false, kNotForCheck | kNotForFit, "L", "L",
      "the film's length: minutes (90, 92.5) or H:MM:SS (1:32:30);\n"
          "90 if not given, or the film's",
@@ -106,9 +106,9 @@ constexpr OptionSpec kOptions[] = {
      "la versione"},
 };
 
-const OptionSpec* optionNamed(std::string_view name) {
-    for (const OptionSpec& spec : kOptions)
-        if (spec.name == name) return &spec;
+const OptionRow* optionNamed(std::string_view name) {
+    for (const OptionRow& row : kOptions)
+        if (row.name == name) return &row;
     return nullptr;
 }
 
@@ -120,8 +120,8 @@ using Values = std::map<std::string_view, std::string_view>;
 // The first option with a value given where it does not belong, in the
 // table's order.
 std::optional<std::string_view> misplaced(const Values& values, unsigned notFor) {
-    for (const OptionSpec& spec : kOptions)
-        if ((spec.notFor & notFor) != 0 && values.contains(spec.name)) return spec.name;
+    for (const OptionRow& row : kOptions)
+        if ((row.notFor & notFor) != 0 && values.contains(row.name)) return row.name;
     return std::nullopt;
 }
 
@@ -196,8 +196,8 @@ bool holds(fit::Container container, Codec codec) {
 // before --si); the other fit-only option, --fill, last.
 std::optional<Usage> checkCombination(Mode mode, Function function, const Values& values, bool si, bool ffmpeg) {
     const auto fitOnlyGiven = [&]() -> std::optional<std::string_view> {
-        for (const OptionSpec& spec : kOptions)
-            if (spec.fitOnly && spec.takes == Takes::Value && values.contains(spec.name)) return spec.name;
+        for (const OptionRow& row : kOptions)
+            if (row.fitOnly && row.takes == Takes::Value && values.contains(row.name)) return row.name;
         return std::nullopt;
     };
     if (mode == Mode::Fit) {
@@ -343,7 +343,7 @@ std::optional<Usage> readValues(Function function, const Values& values, const C
 
 }  // namespace
 
-std::span<const OptionSpec> optionTable() { return kOptions; }
+std::span<const OptionRow> optionTable() { return kOptions; }
 
 std::string_view codecName(Codec codec) {
     switch (codec) {
@@ -382,10 +382,10 @@ std::variant<Options, Usage, BadValue> parseArguments(const std::vector<std::str
             continue;
         }
         // An option that takes nothing, as it is written; --force after 'fit' only.
-        if (const OptionSpec* spec = optionNamed(arg);
-            spec && spec->takes != Takes::Value && (!spec->fitOnly || options.mode == Mode::Fit)) {
-            options.*(spec->sets) = true;
-            if (spec->takes == Takes::NothingMore) return options;
+        if (const OptionRow* row = optionNamed(arg);
+            row && row->takes != Takes::Value && (!row->fitOnly || options.mode == Mode::Fit)) {
+            options.*(row->sets) = true;
+            if (row->takes == Takes::NothingMore) return options;
             continue;
         }
         if (!arg.starts_with("--")) return Usage{Problem::UnexpectedArgument, std::string(arg)};
@@ -397,8 +397,8 @@ std::variant<Options, Usage, BadValue> parseArguments(const std::vector<std::str
             option = arg.substr(0, eq);
             value = arg.substr(eq + 1);
         }
-        const OptionSpec* spec = optionNamed(option);
-        if (!spec || spec->takes != Takes::Value) return Usage{Problem::UnknownOption, std::string(arg)};
+        const OptionRow* row = optionNamed(option);
+        if (!row || row->takes != Takes::Value) return Usage{Problem::UnknownOption, std::string(arg)};
         if (!value) {
             if (i + 1 == args.size()) return Usage{Problem::MissingValue, std::string(option)};
             value = args[++i];

@@ -121,7 +121,7 @@ enum NotFor : unsigned {
 // One option of the command line: the one place that names it. Reading,
 // the checks of what goes with what and the help's list of options all
 // come from the table below.
-struct OptionSpec {
+struct OptionRow {
     std::string_view name;
     Takes takes;
     bool Options::*sets;         // what an option that takes nothing switches on
@@ -132,7 +132,7 @@ struct OptionSpec {
 };
 
 // Every option, in the order of the help.
-std::span<const OptionSpec> optionTable();
+std::span<const OptionRow> optionTable();
 
 // Reads the arguments after the program's name.
 std::variant<Options, Usage, BadValue> parseArguments(const std::vector<std::string_view>& args);
