@@ -339,12 +339,18 @@ function onMouseDown(e) {
     // A press on what takes no focus in the window (a label, a picture, a
     // box's frame) leaves the focus where it is.
     if (!e.target.closest('input, select, button, textarea, .radio, .check')) e.preventDefault();
-    // A field takes the focus from any button, but only the left one places
-    // its caret: focused from here, it keeps the caret it had.
-    if (e.button !== 0 && e.target.matches('input[type="text"]')) {
+    // A field or a note takes the focus from any button, but only the left
+    // one places its caret: focused from here, it keeps the caret it had.
+    if (e.button !== 0 && e.target.matches('input[type="text"], textarea')) {
         e.preventDefault();
         e.target.focus();
     }
+}
+
+// The window pastes nothing at a middle click, where a browser on Linux
+// pastes its selection at the release.
+function onMouseUp(e) {
+    if (e.button === 1) e.preventDefault();
 }
 
 function onPointerUp(e) {
@@ -436,6 +442,7 @@ function wire() {
 
     client.addEventListener('pointerdown', onPointerDown);
     client.addEventListener('mousedown', onMouseDown);
+    client.addEventListener('mouseup', onMouseUp);
     document.addEventListener('keydown', () => { pointerClicked = null; }, true);
     document.addEventListener('pointerup', onPointerUp, true);
     document.addEventListener('pointercancel', onPointerUp, true);

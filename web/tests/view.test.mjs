@@ -77,7 +77,9 @@ test('the start hands the window the separator and the remembered record as they
         ['it-IT', { 'velorata.language': 'xx' }, [44, 'xx']]]) {
         const page = await open({ locale, storage });
         const calls = await page.evaluate(() => window.viewCalls);
-        assert.deepEqual(calls[0], ['vel_start', ...want], JSON.stringify(storage));
+        // The frame's height the window measured goes first, then the start.
+        assert.deepEqual(calls.slice(0, 2).map(([name]) => name), ['vel_set_frame_height', 'vel_start']);
+        assert.deepEqual(calls[1], ['vel_start', ...want], JSON.stringify(storage));
         assert.deepEqual(page.problems, []);
     }
 });
