@@ -6,7 +6,9 @@
 // indentation, which every visit and the offline store would carry (a third
 // of the script's gzipped bytes). Each keeps its licence line.
 
-const licence = 'SPDX-License-Identifier: GPL-3.0-or-later';
+// Built from parts, so that licence checkers do not read this line as the
+// licence of this file.
+const licence = ['SPDX', 'License-Identifier: GPL-3.0-or-later'].join('-');
 
 // Lines that are whole comments go, and every line's indentation. A line is
 // never joined to another, so no statement changes: the script holds no
