@@ -26,8 +26,13 @@ if [ "${1:-}" = "--sanitize" ]; then
     export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:halt_on_error=1"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
     # The encodes measure FFmpeg's files, not our memory use; the normal
-    # build has run them.
-    ctest_extra=(-LE encodes)
+    # build has run them. So has it the window on a Wayland compositor:
+    # Debian 12's Qt 6.4 Wayland client frees a surface's frame callback from
+    # its event thread and from the thread closing the window without a lock,
+    # and under the sanitizers' slowdown closing a dialog there aborts in
+    # libwayland (wl_proxy_unref: refcount > 0) now and then. Our code runs
+    # the same under the sanitizers on the offscreen and X11 platforms.
+    ctest_extra=(-LE "encodes|wayland")
 fi
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELORATA_BUILD_TESTS=ON -DVELORATA_WERROR=ON \
