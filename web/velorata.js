@@ -33,6 +33,9 @@ async function instantiateEngine(imports) {
 // names and descriptions given to assistive technology with each caption set,
 // found by the text the key control shows.
 const WINDOW = /*WINDOW*/null;
+// A number's box in a result label by the window's sizing rule, with that
+// label's number metrics (the build fills it in from web/build/module-data.mjs).
+const numberBox = /*NUMBER_BOX*/null;
 
 const $ = (id) => document.getElementById(id);
 const client = $('client');
@@ -101,9 +104,13 @@ function setText(el, text) {
 const textOf = (s) => s.text ?? s.caption;
 
 // A label sizes itself to its text: its box is the window's for that text
-// where the build measured it, else the text's own.
+// where the build measured it; a result label's number or "Errore" has the
+// box the window's font gives it; anything else the text's own.
 function labelBox(name, text) {
-    return WINDOW.labelBoxes[name]?.[text] ?? ['auto', 'auto'];
+    const metrics = WINDOW.numberMetrics[name];
+    const measured = WINDOW.labelBoxes[name]?.[text] ?? metrics?.boxes[text];
+    if (measured) return measured;
+    return (metrics && typeof text === 'string' && numberBox(metrics, text)) || ['auto', 'auto'];
 }
 
 // Draws one control of the main window (prefix "") or of a dialog

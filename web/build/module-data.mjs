@@ -46,11 +46,45 @@ function captionSets({ win, design }) {
     return { control: key, byText };
 }
 
-export function moduleData(model) {
-    return { labelBoxes: labelBoxes(model), captionSets: captionSets(model), frameHeight: model.win.frameHeight };
+// A number's box in a result label, by the window's own rule (the
+// exporter's NumberMetrics): the advances summed, with the last glyph's
+// overhang, rounded up. The same function sizes the label in the page.
+export function numberBox(metrics, text) {
+    const chars = [...text];
+    if (!chars.length || !chars.every((ch) => Object.hasOwn(metrics.characters, ch))) return null;
+    const advance = chars.reduce((sum, ch) => sum + metrics.characters[ch][0], 0);
+    const overhang = Math.max(0, -metrics.characters[chars.at(-1)][1]);
+    return [Math.ceil(advance + overhang - 1e-9), metrics.height];
 }
 
-// The module with the data in place of its /*WINDOW*/null.
+// The result labels' number metrics, checked against the exporter's
+// samples and every number the labels showed in its states: a font or rule
+// that sizes them otherwise stops the build rather than draw boxes the
+// window does not have. The samples stay out of the page.
+function numberMetrics({ win }, boxes) {
+    const out = {};
+    for (const [name, { samples, ...metrics }] of Object.entries(win.numberMetrics)) {
+        for (const [text, box] of [...Object.entries(samples), ...Object.entries(boxes[name] ?? {})]) {
+            const computed = numberBox(metrics, text);
+            if (computed && (computed[0] !== box[0] || computed[1] !== box[1])) {
+                throw new Error(`${name} "${text}": the window's box is ${box}, the number metrics give ${computed}`);
+            }
+        }
+        out[name] = metrics;
+    }
+    return out;
+}
+
+export function moduleData(model) {
+    const boxes = labelBoxes(model);
+    return { labelBoxes: boxes, numberMetrics: numberMetrics(model, boxes), captionSets: captionSets(model), frameHeight: model.win.frameHeight };
+}
+
+// The module with the data in place of its /*WINDOW*/null, and the rule
+// that sizes a number in place of its /*NUMBER_BOX*/null: the build's check
+// and the page run the one function.
 export function withWindowData(source, data) {
-    return source.replace('/*WINDOW*/null', JSON.stringify(data));
+    for (const marker of ['/*WINDOW*/null', '/*NUMBER_BOX*/null'])
+        if (!source.includes(marker)) throw new Error(`velorata.js: no ${marker} to fill in`);
+    return source.replace('/*WINDOW*/null', JSON.stringify(data)).replace('/*NUMBER_BOX*/null', numberBox.toString());
 }

@@ -30,6 +30,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
+#include <QFontMetricsF>
+#include <QLabel>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -281,6 +283,53 @@ QJsonArray Design(const TForm1& form) {
     return list;
 }
 
+// How the result labels size themselves to a number they show, which no
+// state can list: a label's box is its text's advance (the font's letter
+// spacing included), with the ink of a last glyph that overhangs its
+// advance, rounded up to whole pixels, and one line high (QLabel's size for
+// plain text, with no margin). Each character a number can hold has its
+// advance and right bearing in pixels of the label's own font; "Errore", a
+// text with kerning, is measured whole. The samples, numbers of every length
+// as the label itself sizes them, are for the page's build to check its
+// rule against.
+QJsonObject NumberMetrics(const TForm1& form) {
+    static const QString kNumberCharacters = QStringLiteral("0123456789-.,");
+    QJsonObject out;
+    for (const TLabel* label : {form.Label5, form.Label9}) {
+        const QFont font = label->Widget()->font();
+        const QFontMetricsF metrics(font);
+        QJsonObject characters;
+        for (const QChar ch : kNumberCharacters)
+            characters[QString(ch)] = QJsonArray{metrics.horizontalAdvance(QString(ch)), metrics.rightBearing(ch)};
+        QLabel scratch;
+        scratch.setTextFormat(Qt::PlainText);
+        scratch.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        scratch.setFont(font);
+        const auto box = [&scratch](const QString& text) {
+            scratch.setText(text);
+            return QJsonArray{scratch.sizeHint().width(), scratch.sizeHint().height()};
+        };
+        QJsonObject samples;
+        quint32 x = 12345;  // a fixed sequence: the same samples every build
+        for (int i = 0; i < 400; ++i) {
+            x = x * 1103515245u + 12345u;
+            QString text = i % 7 == 0 ? QStringLiteral("-") : QString();
+            for (int n = 1 + static_cast<int>((x >> 16) % 12); n > 0; --n) {
+                x = x * 1103515245u + 12345u;
+                text += kNumberCharacters.at(static_cast<int>((x >> 16) % 10 + (i % 5 == 0 ? (x >> 8) % 3 : 0)));
+            }
+            samples[text] = box(text);
+        }
+        out[QString::fromStdString(label->Name())] = QJsonObject{
+            {QStringLiteral("characters"), characters},
+            {QStringLiteral("height"), box(QStringLiteral("0"))[1]},
+            {QStringLiteral("boxes"), QJsonObject{{QStringLiteral("Errore"), box(QStringLiteral("Errore"))}}},
+            {QStringLiteral("samples"), samples},
+        };
+    }
+    return out;
+}
+
 QJsonArray Notes() {
     QJsonArray notes;
     for (int i = 1; i <= 16; ++i) {
@@ -405,6 +454,7 @@ int main(int argc, char** argv) {
     // What the window system's frame takes of the form's outer height.
     root[QStringLiteral("frameHeight")] = form.Widget()->frameGeometry().height() - form.Widget()->geometry().height();
     root[QStringLiteral("notes")] = Notes();
+    root[QStringLiteral("numberMetrics")] = NumberMetrics(form);
     root[QStringLiteral("tabOrder")] = TabOrder(form);
     root[QStringLiteral("info")] = Info();
 
