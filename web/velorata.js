@@ -300,7 +300,7 @@ const held = new Set();
 let pressedControl = '';
 let lastMoveOver = '';
 // The control a left press and release were given to, until the browser's
-// click that follows them: the window clicked it at the release already.
+// click that follows them: the window took that release already.
 let pointerClicked = null;
 
 // The browser's button numbers in its mask of held buttons.
@@ -343,6 +343,19 @@ function onPointerDown(e) {
 // Every button's press, a second one's included, comes as a mousedown,
 // whose default gives the focus.
 function onMouseDown(e) {
+    // A press while another button is held goes to the control the first
+    // press took, as in the window: it moves no focus and no caret.
+    if (held.size > 1) {
+        e.preventDefault();
+        return;
+    }
+    // A note that drags itself away at a left press has taken the focus in
+    // the window as it went: no field keeps it, and keys reach nothing.
+    if (e.button === 0 && e.target.closest('.note')?.hidden) {
+        e.preventDefault();
+        document.activeElement?.blur();
+        return;
+    }
     // A press on what takes no focus in the window (a label, a picture, a
     // box's frame) leaves the focus where it is.
     if (!e.target.closest('input, select, button, textarea, .radio, .check')) e.preventDefault();
@@ -416,13 +429,14 @@ function wireEdit(el) {
     });
 }
 
-// A click of a button, a box or a radio button. One that ends a press and
+// A click of a button, a box or a radio button. One that ends a left
 // release the window was given is the window's already (it clicks at the
-// release inside the pressed control, or not at all): the control is drawn
+// release inside the pressed control, or not at all, as when the press went
+// to another control a held button had pressed first): the control is drawn
 // as the window has it, undoing what the browser did to it on its own. Any
 // other (a key, an assistive technology) is the window's to take.
 function clicked(name) {
-    if (pointerClicked === name) {
+    if (pointerClicked !== null) {
         pointerClicked = null;
         redraw(name);
         return;
