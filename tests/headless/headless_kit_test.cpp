@@ -193,9 +193,12 @@ const Case kCases[] = {
     {"RadioMouseReleasedOutside", {"press R3 left", "release left -"}, "", "1001 E=5 U=5 C=-1 X=0"},
     {"RadioHiddenGroupTakesNothing", {"hide Group", "click R2", "press R2 left", "release left R2"}, "",
      "1001 E=5 U=5 C=-1 X=0"},
-    // Edits: a change of text fires, from code or user; the same text does not.
+    // Edits: a change of text fires, from code or user; the same text from
+    // code does not, a user's edit that left the same text (a selection typed
+    // over with itself) does.
     {"EditCodeChange", {"settext 12", "settext 12"}, "E.change 12", "1001 E=12 U=5 C=-1 X=0"},
-    {"EditTypedPastMaxLength", {"type E 12345", "type E 12345"}, "E.change 12345", "1001 E=12345 U=5 C=-1 X=0"},
+    {"EditTypedPastMaxLength", {"type E 12345"}, "E.change 12345", "1001 E=12345 U=5 C=-1 X=0"},
+    {"EditTypedOverWithItself", {"type E 5", "type E 5"}, "E.change 5 | E.change 5", "1001 E=5 U=5 C=-1 X=0"},
     {"EditDisabledTakesNoTyping", {"disable E", "type E 7"}, "", "1001 E=5 U=5 C=-1 X=0"},
     // Combo boxes: code selects silently, every user pick fires.
     {"ComboCodeSilentUserAlways", {"setindex 1", "pick C 1", "pick C 1", "pick C 7"}, "C.change 1 | C.change 1",

@@ -76,6 +76,11 @@ void TEdit::SetText(const std::string& text) {
     Fire(OnChange);
 }
 
+void TEdit::Type(const std::string& text) {
+    text_ = text;
+    Fire(OnChange);
+}
+
 void TEdit::ArrowKey(int delta) {
     if (upDown_) upDown_->Step(delta);
 }

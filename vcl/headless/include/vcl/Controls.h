@@ -169,8 +169,10 @@ public:
 
     TNotifyEvent OnChange;
 
-    // The text the user left in the field.
-    void Type(const std::string& text) { SetText(text); }
+    // The text the user's edit left in the field. An edit is a change even
+    // where it put back the same text (a selection typed over with itself),
+    // as the desktop's field reports it; code writing the same text is none.
+    void Type(const std::string& text);
     // An arrow key in the field: steps the up-down whose edit this is.
     void ArrowKey(int delta);
 
