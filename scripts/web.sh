@@ -117,13 +117,16 @@ esac
 cmake --build "$desktop" --target velorata_window_trace -j"$(nproc)"
 rm -rf "$out/traces"
 mkdir -p "$out/traces"
-# The page does not yet agree with the window on every sequence of presses
-# and releases of the mouse buttons on the help controls, note drags and
-# moves over a note; VELORATA_TRACE_PRESSES=1 puts them in the traces.
+# Each session runs in a scratch directory of its own, so they run side by
+# side; any that fails fails the run.
+tracers=()
 for seed in $(seq 1 "${VELORATA_TRACE_SEEDS:-20}"); do
-    VELORATA_TRACE_PRESSES="${VELORATA_TRACE_PRESSES:-0}" \
     QT_QPA_PLATFORM=offscreen LC_ALL=C ASAN_OPTIONS=detect_leaks=0 "$desktop/tests/ui/velorata_window_trace" \
-        "$seed" "${VELORATA_TRACE_ACTIONS:-2000}" "$out/traces/seed-$seed.jsonl" >/dev/null
+        "$seed" "${VELORATA_TRACE_ACTIONS:-2000}" "$out/traces/seed-$seed.jsonl" >/dev/null 2>"$out/traces/seed-$seed.log" &
+    tracers+=($!)
+done
+for tracer in "${tracers[@]}"; do
+    wait "$tracer" || { cat "$out/traces"/seed-*.log >&2; exit 1; }
 done
 
 # The versions package-lock.json pins, and nothing else.

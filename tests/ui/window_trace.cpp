@@ -629,9 +629,6 @@ private:
             return;
         }
         const bool help = w_.form().Edit1->Cursor() == crHelp;
-        // VELORATA_TRACE_PRESSES=0 leaves out the presses and releases on the
-        // help controls, the note drags and the moves over Memo1.
-        static const bool presses = qEnvironmentVariable("VELORATA_TRACE_PRESSES", QStringLiteral("1")) != QLatin1String("0");
         const std::vector<uitest::WeightedAction> actions = {
             {30, [this] { return TypeCharacter(); }},
             {12, [this] { return EditingKey(); }},
@@ -641,11 +638,11 @@ private:
             {3, [this] { return Pick(w_.form().ComboBox2, static_cast<int>(rng_.bounded(2))); }},
             {4, [this] { return HelpModeOn(); }},
             // A user in help mode mostly explores the notes.
-            {!presses ? 0 : help ? 50 : 8, [this] { return HelpPress(); }},
+            {help ? 50 : 8, [this] { return HelpPress(); }},
             // Notes stay on screen only after some releases: while they do,
             // they draw the pointer.
-            {presses && AnyVisible(kDraggingNotes) ? 12 : 0, [this] { return DragNote(); }},
-            {presses && Usable(Find("Memo1")) ? 30 : 0, [this] { return MoveOverMemo1(); }},
+            {AnyVisible(kDraggingNotes) ? 12 : 0, [this] { return DragNote(); }},
+            {Usable(Find("Memo1")) ? 30 : 0, [this] { return MoveOverMemo1(); }},
             {3, [this] { return InfoDialog(); }},
         };
         uitest::RunWeighted(rng_, actions);
