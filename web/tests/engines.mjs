@@ -175,27 +175,55 @@ let xvfbUsers = 0;
 function webkitEngine(lang, separator) {
     let driverProcess, port;
     const sessions = [];
+    async function startDriver() {
+        port = await freePort();
+        const env = { ...process.env, DISPLAY: xvfb.display, LANG: lang, LANGUAGE: '' };
+        delete env.LC_ALL;
+        delete env.WAYLAND_DISPLAY;
+        driverProcess = spawn(process.env.WEBKIT_DRIVER || 'WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'],
+            { stdio: ['ignore', 'ignore', 'inherit'], env });
+        process.on('exit', () => driverProcess.kill());
+        for (let i = 0; i < 100; ++i) {
+            const up = await new Promise((resolve) => {
+                const c = net.connect(port, '127.0.0.1', () => { c.end(); resolve(true); });
+                c.on('error', () => resolve(false));
+            });
+            if (up) return;
+            await new Promise((r) => setTimeout(r, 50));
+        }
+        throw new Error('WebKitWebDriver did not start');
+    }
+    // A new session starts a fresh MiniBrowser, which WebKitWebDriver then
+    // waits for with no limit of its own. Seen once on a loaded machine: a
+    // MiniBrowser that could not open the display, and a session that never
+    // came. So a session that has not started within 20 s is given up with
+    // its driver, and tried once more with a new one; a second failure is
+    // the test's.
+    async function newSession(caps) {
+        for (let attempt = 1; ; ++attempt) {
+            let timer;
+            const late = new Promise((_, reject) => {
+                timer = setTimeout(() => reject(new Error('WebKitWebDriver started no session within 20 s')), 20000);
+            });
+            const session = new Builder().usingServer(`http://127.0.0.1:${port}/`).withCapabilities(caps).build();
+            try {
+                return await Promise.race([session, late]);
+            } catch (e) {
+                session.then((d) => d.quit(), () => {}).catch(() => {});
+                if (attempt >= 2) throw e;
+                driverProcess.kill();
+                await startDriver();
+            } finally {
+                clearTimeout(timer);
+            }
+        }
+    }
     return {
         name: `webkit-${lang.split(/[._]/)[0]}`,
         separator,
         async launch() {
             if (!xvfbUsers++) xvfb = await startXvfb();
-            port = await freePort();
-            const env = { ...process.env, DISPLAY: xvfb.display, LANG: lang, LANGUAGE: '' };
-            delete env.LC_ALL;
-            delete env.WAYLAND_DISPLAY;
-            driverProcess = spawn(process.env.WEBKIT_DRIVER || 'WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'],
-                { stdio: ['ignore', 'ignore', 'inherit'], env });
-            process.on('exit', () => driverProcess.kill());
-            for (let i = 0; i < 100; ++i) {
-                const up = await new Promise((resolve) => {
-                    const c = net.connect(port, '127.0.0.1', () => { c.end(); resolve(true); });
-                    c.on('error', () => resolve(false));
-                });
-                if (up) return;
-                await new Promise((r) => setTimeout(r, 50));
-            }
-            throw new Error('WebKitWebDriver did not start');
+            await startDriver();
         },
         async open(url) {
             const caps = new Capabilities({
@@ -208,7 +236,7 @@ function webkitEngine(lang, separator) {
             // A session of its own: a fresh browser, with fresh storage. The
             // driver keeps one session at a time, so the previous page ends.
             for (const s of sessions.splice(0)) await s.quit().catch(() => {});
-            const driver = await new Builder().usingServer(`http://127.0.0.1:${port}/`).withCapabilities(caps).build();
+            const driver = await newSession(caps);
             sessions.push(driver);
             await driver.manage().window().setRect(viewport);
             // The keys the tests press, by the names the other drivers take.
