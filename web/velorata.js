@@ -303,12 +303,21 @@ let lastMoveOver = '';
 // click that follows them: the window took that release already.
 let pointerClicked = null;
 
+// Whether the left button went down while another was held, and so
+// whether the browser's click after its release ends a press that the window
+// gave to another control: that click may not activate anything, a radio
+// button's or check box's text included, which would focus it.
+let leftPressChorded = false;
+let chordClick = false;
+
 // The browser's button numbers in its mask of held buttons.
 const buttonBit = (button) => ({ 0: 1, 1: 4, 2: 2 })[button] ?? 0;
 
 function press(e, button) {
+    if (button === 0) leftPressChorded = held.size > 0;
     if (!held.size) {
         pointerClicked = null;
+        chordClick = false;
         pressedControl = controlOf(e.target);
         if (!pressedControl) return;
         // The left button keeps the mouse: the browser's click then reaches
@@ -327,7 +336,10 @@ function release(e, button, cancelled) {
     if (!held.delete(button)) return;
     const control = pressedControl;
     if (!held.size) pressedControl = '';
-    if (button === 0) pointerClicked = control;
+    if (button === 0) {
+        pointerClicked = control;
+        chordClick = leftPressChorded;
+    }
     let over = cancelled ? '' : controlAt(e.clientX, e.clientY);
     // The window tells a left release inside the pressed control by its
     // rectangle: one within its box is over it, even where a note shown at
@@ -347,6 +359,10 @@ function onMouseDown(e) {
     // press took, as in the window: it moves no focus and no caret.
     if (held.size > 1) {
         e.preventDefault();
+        // Only the left button places a caret: in the field the first press
+        // took, under the pointer, whatever lies over it there.
+        const field = $(pressedControl);
+        if (e.button === 0 && field?.matches('input.edit')) placeCaret(field, e.clientX);
         return;
     }
     // A note that drags itself away at a left press has taken the focus in
@@ -365,6 +381,33 @@ function onMouseDown(e) {
         e.preventDefault();
         e.target.focus();
     }
+}
+
+// The caret of a field at a point of its line, as a press there puts it:
+// at the boundary between characters nearest the point, measured on the
+// field's own text laid out in its own font.
+function placeCaret(field, clientX) {
+    const style = getComputedStyle(field);
+    const probe = document.createElement('span');
+    probe.style.cssText = 'position:absolute;visibility:hidden;white-space:pre;';
+    for (const p of ['font', 'letterSpacing', 'wordSpacing', 'fontKerning']) probe.style[p] = style[p];
+    probe.textContent = field.value;
+    document.body.append(probe);
+    const box = field.getBoundingClientRect();
+    const x = clientX - box.left - field.clientLeft - Number.parseFloat(style.paddingLeft) + field.scrollLeft;
+    const range = document.createRange();
+    let best = 0;
+    let distance = Math.abs(x);
+    const text = probe.firstChild;
+    for (let i = 1; text && i <= field.value.length; ++i) {
+        range.setStart(text, 0);
+        range.setEnd(text, i);
+        const d = Math.abs(x - range.getBoundingClientRect().width);
+        if (d < distance) [best, distance] = [i, d];
+    }
+    probe.remove();
+    field.focus();
+    field.setSelectionRange(best, best);
 }
 
 // The window pastes nothing at a middle click, where a browser on Linux
@@ -463,8 +506,13 @@ function wire() {
 
     client.addEventListener('pointerdown', onPointerDown);
     client.addEventListener('mousedown', onMouseDown);
+    client.addEventListener('click', (e) => {
+        if (!chordClick) return;
+        chordClick = false;
+        e.preventDefault();
+    }, true);
     client.addEventListener('mouseup', onMouseUp);
-    document.addEventListener('keydown', () => { pointerClicked = null; }, true);
+    document.addEventListener('keydown', () => { pointerClicked = null; chordClick = false; }, true);
     document.addEventListener('pointerup', onPointerUp, true);
     document.addEventListener('pointercancel', onPointerUp, true);
     document.addEventListener('pointermove', onPointerMove, true);
@@ -521,6 +569,10 @@ async function run() {
         },
     });
     draw(start(separator().charCodeAt(0), remembered()));
+    // The window's fields hold texts its code wrote, with the caret after
+    // them, where a field the user focuses without placing it (a right
+    // press) keeps it; the markup's fields have theirs before the text.
+    client.querySelectorAll('input.edit').forEach((el) => el.setSelectionRange(el.value.length, el.value.length));
     wire();
     document.documentElement.dataset.ready = 'true';
     keepForOffline();
