@@ -20,10 +20,10 @@
 // radio's or check box's inner input, an up-down's data-position; #client's
 // style height; #Form2 (hidden when closed) with #Form2-Memo1/#Form2-Memo2;
 // #ErrorDisplay. A register the window keeps hidden (Edit2, Label11, Label13)
-// may have no element: its text is compared as a register. The trace's focus
-// and caret are not compared: the page has
-// no convention for them, and a field that lost them shows it in its text at
-// the next keystroke.
+// may have no element: its text is compared as a register. Of the focus, what
+// the keys reach is compared: which field has it (or none), and the caret in
+// it (the selection's moving end); which other control has it, the browser
+// decides for itself.
 //
 // Real input costs tens of milliseconds an action here, so the first
 // VELORATA_REAL_EVENT_TRACES traces (default 3) go through the mouse and the
@@ -88,6 +88,10 @@ function observe(shape) {
         if (!el) { out.controls[name] = 'no element with this id'; continue; }
         out.controls[name] = Object.fromEntries(props.map((p) => [p, read[p](el)]));
     }
+    const active = document.activeElement;
+    out.fields = [...$('client').querySelectorAll('input.edit')].map((el) => el.id);
+    out.focus = active?.matches('#client input.edit') ? active.id : null;
+    out.caret = out.focus ? (active.selectionDirection === 'backward' ? active.selectionStart : active.selectionEnd) : null;
     if (!$('Form2').hidden) out.info = { Memo1: !$('Form2-Memo1').hidden, Memo2: !$('Form2-Memo2').hidden };
     if (!$('ErrorDisplay').hidden) out.error = $('ErrorDisplay-text').textContent;
     return out;
@@ -119,6 +123,9 @@ function firstDifference(line, got) {
     }
     for (const p of ['clientHeight', 'info', 'error'])
         if (!same(got[p], line[p])) return `${p}: window ${show(line[p])}, page ${show(got[p])}`;
+    const focus = got.fields.includes(line.focus) ? line.focus : null;
+    if (got.focus !== focus) return `the field with the focus: window ${show(focus)}, page ${show(got.focus)}`;
+    if (focus && got.caret !== line.caret) return `${focus}'s caret: window ${show(line.caret)}, page ${show(got.caret)}`;
     return null;
 }
 
