@@ -299,16 +299,14 @@ function within(name, x, y) {
 const held = new Set();
 let pressedControl = '';
 let lastMoveOver = '';
-// The control a left press and release were given to, until the browser's
-// click that follows them: the window took that release already.
-let pointerClicked = null;
-
-// Whether the left button went down while another was held, and so
-// whether the browser's click after its release ends a press that the window
-// gave to another control: that click may not activate anything, a radio
-// button's or check box's text included, which would focus it.
+// Whether the left button went down while another was held: the window
+// gives that press to the control the first press took.
 let leftPressChorded = false;
-let chordClick = false;
+// A left release the window was given, until the browser's click that
+// follows it: the window took that release already. `chorded`: its press
+// came in a chord, so the click may not activate anything either (a radio
+// button's or check box's text would focus it).
+let leftRelease = null;
 
 // The browser's button numbers in its mask of held buttons.
 const buttonBit = (button) => ({ 0: 1, 1: 4, 2: 2 })[button] ?? 0;
@@ -316,8 +314,7 @@ const buttonBit = (button) => ({ 0: 1, 1: 4, 2: 2 })[button] ?? 0;
 function press(e, button) {
     if (button === 0) leftPressChorded = held.size > 0;
     if (!held.size) {
-        pointerClicked = null;
-        chordClick = false;
+        leftRelease = null;
         pressedControl = controlOf(e.target);
         if (!pressedControl) return;
         // The left button keeps the mouse: the browser's click then reaches
@@ -336,10 +333,7 @@ function release(e, button, cancelled) {
     if (!held.delete(button)) return;
     const control = pressedControl;
     if (!held.size) pressedControl = '';
-    if (button === 0) {
-        pointerClicked = control;
-        chordClick = leftPressChorded;
-    }
+    if (button === 0) leftRelease = { chorded: leftPressChorded };
     let over = cancelled ? '' : controlAt(e.clientX, e.clientY);
     // The window tells a left release inside the pressed control by its
     // rectangle: one within its box is over it, even where a note shown at
@@ -479,8 +473,8 @@ function wireEdit(el) {
 // as the window has it, undoing what the browser did to it on its own. Any
 // other (a key, an assistive technology) is the window's to take.
 function clicked(name) {
-    if (pointerClicked !== null) {
-        pointerClicked = null;
+    if (leftRelease) {
+        leftRelease = null;
         redraw(name);
         return;
     }
@@ -506,13 +500,9 @@ function wire() {
 
     client.addEventListener('pointerdown', onPointerDown);
     client.addEventListener('mousedown', onMouseDown);
-    client.addEventListener('click', (e) => {
-        if (!chordClick) return;
-        chordClick = false;
-        e.preventDefault();
-    }, true);
+    client.addEventListener('click', (e) => { if (leftRelease?.chorded) e.preventDefault(); }, true);
     client.addEventListener('mouseup', onMouseUp);
-    document.addEventListener('keydown', () => { pointerClicked = null; chordClick = false; }, true);
+    document.addEventListener('keydown', () => { leftRelease = null; }, true);
     document.addEventListener('pointerup', onPointerUp, true);
     document.addEventListener('pointercancel', onPointerUp, true);
     document.addEventListener('pointermove', onPointerMove, true);
