@@ -37,20 +37,6 @@ std::string videoArguments(Codec codec, int pass) {
 
 }  // namespace
 
-std::string muxerName(fit::Container container) {
-    switch (container) {
-        case fit::Container::Mp4: return "mp4";
-        case fit::Container::Mkv: return "matroska";
-        case fit::Container::Webm: return "webm";
-        case fit::Container::Avi: return "avi";
-    }
-    return "matroska";
-}
-
-std::string audioEncoderName(fit::AudioCodec codec) {
-    return codec == fit::AudioCodec::Aac ? "aac" : codec == fit::AudioCodec::Mp3 ? "libmp3lame" : "libopus";
-}
-
 namespace {
 
 std::string audioArguments(const Plan& plan) {

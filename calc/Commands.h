@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Fitting.h"
+#include "MediaTables.h"
 
 #include <string>
 #include <string_view>
@@ -20,11 +21,6 @@ std::string shellQuoted(std::string_view text);
 // so that neither a leading dash reads as an option nor "name:" as a protocol.
 std::string ffmpegFileName(std::string_view path);
 
-// FFmpeg's name of a container's muxer (-f).
-std::string muxerName(engine::fit::Container container);
-
-// FFmpeg's name of the encoder for an audio codec.
-std::string audioEncoderName(engine::fit::AudioCodec codec);
 
 // Pass 1 and pass 2, joined with && so that pass 2 runs only after pass 1
 // succeeded, after comment lines that state the rate and any placeholder.

@@ -4,7 +4,7 @@
 
 // Running FFmpeg's ffmpeg program: found on PATH, started with its own
 // arguments vector (never through a shell), its progress read from its
-// -progress output, and stopped when velorata-calc is interrupted.
+// -progress output, and stopped when velorata-calc is interrupted or dies.
 #pragma once
 
 #include <functional>
@@ -31,7 +31,8 @@ struct Encoded {
     bool started = false;   // false: the program could not be run (errno in `error`)
     int status = -1;        // exit status; -1 when ended by a signal
     std::string error;
-    std::string lastLines;  // the end of its standard error
+    std::string lastLines;  // the last non-blank lines of its standard error, at most 8
+    bool noSpace = false;   // it ran out of room in `folder`'s file system
 };
 
 // Called for each block of -progress output: the time of the film encoded
@@ -40,8 +41,10 @@ using EncoderProgress = std::function<void(double seconds, double speed)>;
 
 // Runs `program` with `args` (args[0] is the program's name) in `folder`,
 // standard input from /dev/null, standard output discarded, standard error
-// into `logFile`; "-progress pipe:3" in args reaches `progress`.
+// read through a pipe into memory (never a file: a full disk must not hide
+// the encoder's reason); "-progress pipe:3" in args reaches `progress`. The
+// program is killed when velorata-calc dies, even by SIGKILL.
 Encoded runEncoder(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
-                   const std::string& logFile, const EncoderProgress& progress);
+                   const EncoderProgress& progress);
 
 }  // namespace velorata_calc

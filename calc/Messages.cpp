@@ -8,19 +8,15 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <span>
+#include <vector>
 
 namespace velorata_calc {
 
 namespace {
 
-constexpr std::string_view kEnglishHelpBefore = R"(Usage: velorata-calc fit FILM (--size SIZE | --disc D) --output OUT [--codec C] [--audio KBITS]...
-                         [--margin PCT] [--fill PCT] [--frame WxH] [--fps R] [--force] [--json]
-       velorata-calc [bitrate] [--length L] [--disc D | --size SIZE] [--audio KBITS]...
-                     [--film FILE] [--container C | --output NAME] [--margin PCT]
-                     [--frame WxH] [--fps R] [--si] [--json] [--ffmpeg [--codec C]]
-       velorata-calc size --rate KBITS [--length L] [--audio KBITS] [--json]
-       velorata-calc check [--rate KBITS] [--margin PCT] [--json] (--size SIZE | --disc D) FILE
-
+// After the usage lines, which come from the table of options.
+constexpr std::string_view kEnglishHelpBefore = R"(
 'fit' encodes FILM into OUT under the limit with FFmpeg's ffmpeg (from PATH):
 two passes, the file measured, pass 2 run again when it missed, OUT written
 only when it fits. It never replaces an existing OUT without --force, and
@@ -45,14 +41,7 @@ interrupted (SIGINT, SIGTERM) and left nothing.
 See velorata-calc(1).
 )";
 
-constexpr std::string_view kItalianHelpBefore = R"(Uso: velorata-calc fit FILM (--size SIZE | --disc D) --output OUT [--codec C] [--audio KBITS]...
-                       [--margin PCT] [--fill PCT] [--frame LxA] [--fps R] [--force] [--json]
-     velorata-calc [bitrate] [--length L] [--disc D | --size SIZE] [--audio KBITS]...
-                   [--film FILE] [--container C | --output NOME] [--margin PCT]
-                   [--frame LxA] [--fps R] [--si] [--json] [--ffmpeg [--codec C]]
-     velorata-calc size --rate KBITS [--length L] [--audio KBITS] [--json]
-     velorata-calc check [--rate KBITS] [--margin PCT] [--json] (--size SIZE | --disc D) FILE
-
+constexpr std::string_view kItalianHelpBefore = R"(
 'fit' codifica FILM in OUT sotto il limite con il programma ffmpeg di FFmpeg
 (dal PATH): due passi, il file misurato, il passo 2 ripetuto se ha mancato,
 OUT scritto solo se ci sta. Non sostituisce mai un OUT esistente senza
@@ -88,6 +77,8 @@ constexpr ProblemText kProblems[] = {
     {Problem::UnknownOption, "unknown option '%s'", "opzione sconosciuta '%s'"},
     {Problem::MissingValue, "option '%s' needs a value", "l'opzione '%s' richiede un valore"},
     {Problem::UnexpectedArgument, "unexpected argument '%s'", "argomento inatteso '%s'"},
+    {Problem::OptionAfterEnd, "unexpected argument '%s': options come before '--'",
+     "argomento inatteso '%s': le opzioni vanno prima di '--'"},
     {Problem::BadLength, "'%s' is not a length: give minutes (90, 92.5) or H:MM:SS (1:32:30)",
      "'%s' non è una durata: indica i minuti (90, 92.5) oppure H:MM:SS (1:32:30)"},
     {Problem::BadDisc, "'%s' is not a disc set: give 650, 700, 1300, 1400, dvd, dvd-dl, bd or bd-dl",
@@ -96,13 +87,20 @@ constexpr ProblemText kProblems[] = {
      "'%s' is not a size: give a number with MB, GB, MiB or GiB (4.7GB, 700MiB), or a number of the window's MB (650)",
      "'%s' non è una dimensione: indica un numero con MB, GB, MiB o GiB (4.7GB, 700MiB), oppure un numero di MB "
      "della finestra (650)"},
+    // %n: the number and its letter ("700M"), %d and %b: the decimal and binary unit's bytes.
+    {Problem::SizeAmbiguous, "'%s' is ambiguous: write %nB (%d bytes) or %niB (%b bytes)",
+     "'%s' è ambiguo: scrivi %nB (%d byte) oppure %niB (%b byte)"},
+    {Problem::SizeTooLarge, "'%s' is too large a size: at most 2^53 bytes (8388608GiB)",
+     "'%s' è una dimensione troppo grande: al massimo 2^53 byte (8388608GiB)"},
     {Problem::BadAudio, "'%s' is not an audio rate: give kbit/s, 0 or more (320, 128, 0 for no audio)",
      "'%s' non è una velocità audio: indica i kbit/s, 0 o più (320, 128, 0 senza audio)"},
-    {Problem::DiscAndSize, "give either --disc or --size, not both", "indica --disc oppure --size, non entrambi"},
+    {Problem::Exclusive, "give either %o or %s, not both", "indica %o oppure %s, non entrambi"},
     {Problem::NotForFileSize, "'%s' is for the bit rate: leave out 'size'",
      "'%s' vale per il bit rate: togli 'size'"},
     {Problem::NotForBitRate, "'%s' is for the file size: use 'velorata-calc size'",
      "'%s' vale per la dimensione del file: usa 'velorata-calc size'"},
+    {Problem::OnlyForFit, "'%s' is for 'fit' only", "'%s' vale solo per 'fit'"},
+    {Problem::NeedsFfmpeg, "'%s' is for 'fit', or with --ffmpeg", "'%s' vale per 'fit', oppure con --ffmpeg"},
     {Problem::RateMissing, "'size' needs the video data rate: --rate KBITS",
      "'size' richiede la velocità video: --rate KBITS"},
     {Problem::BadContainer, "'%s' is not a container: give mp4, mkv, webm or avi",
@@ -127,8 +125,8 @@ constexpr ProblemText kProblems[] = {
      "'check' richiede il limite: --size SIZE oppure --disc D"},
     {Problem::CheckSizeNotALimit, "'--size': '%s' is no limit for 'check': give a size above 0 (8MB, 4.7GB)",
      "'--size': '%s' non è un limite per 'check': indica una dimensione maggiore di 0 (8MB, 4.7GB)"},
-    {Problem::NotForCheck, "'%s' is not for 'check': it takes --size or --disc, --rate, --margin and --json",
-     "'%s' non vale per 'check': accetta --size o --disc, --rate, --margin e --json"},
+    // %l: the options the mode takes, from the table of options.
+    {Problem::NotForCheck, "'%s' is not for 'check': it takes %l", "'%s' non vale per 'check': accetta %l"},
     {Problem::FitNeedsFile, "'fit' needs the film: velorata-calc fit FILM --size SIZE --output OUT",
      "'fit' richiede il film: velorata-calc fit FILM --size SIZE --output OUT"},
     {Problem::FitNeedsTarget, "'fit' needs the limit: --size SIZE or --disc D",
@@ -139,18 +137,133 @@ constexpr ProblemText kProblems[] = {
      "'--size': '%s' non è un limite per 'fit': indica una dimensione maggiore di 0 (8MB, 4.7GB)"},
     {Problem::FitOutputNotAFilm, "'--output': '%s' does not end in .mp4, .m4v, .mkv, .webm or .avi",
      "'--output': '%s' non finisce con .mp4, .m4v, .mkv, .webm o .avi"},
-    {Problem::BadFill, "'--fill': cannot read '%s' as a percentage from 50 to 100",
-     "'--fill': '%s' non è una percentuale da 50 a 100"},
-    {Problem::NotForFit,
-     "'%s' is not for 'fit': it takes --size or --disc, --output, --codec, --audio, --margin, --fill, --frame, "
-     "--fps, --force and --json",
-     "'%s' non vale per 'fit': accetta --size o --disc, --output, --codec, --audio, --margin, --fill, --frame, "
-     "--fps, --force e --json"},
+    {Problem::BadFill, "'--fill': cannot read '%s' as a percentage from 50 to 99: pass 2 aims at 99 % of the limit",
+     "'--fill': '%s' non è una percentuale da 50 a 99: il passo 2 punta al 99 % del limite"},
+    {Problem::NotForFit, "'%s' is not for 'fit': it takes %l", "'%s' non vale per 'fit': accetta %l"},
+    {Problem::BadTime, "'%o': cannot read '%s' as a time: give seconds (12.5) or [H:]MM:SS[.mmm] (1:02:03.250)",
+     "'%o': '%s' non è un istante: indica i secondi (12.5) oppure [H:]MM:SS[.mmm] (1:02:03.250)"},
+    {Problem::BadDuration,
+     "'--duration': cannot read '%s' as a length above 0: give seconds (12.5) or [H:]MM:SS[.mmm] (1:02:03.250)",
+     "'--duration': '%s' non è una durata maggiore di 0: indica i secondi (12.5) oppure [H:]MM:SS[.mmm] "
+     "(1:02:03.250)"},
+    {Problem::EndNotAfterStart, "'--end': '%s' is not after the start: give an end after --start (0 if not given)",
+     "'--end': '%s' non viene dopo l'inizio: indica una fine dopo --start (0 se non indicato)"},
+    {Problem::BadSpeed, "'%s' is not a speed: give fast, medium or slow",
+     "'%s' non è una velocità: indica fast, medium o slow"},
+    {Problem::BadMaxHeight, "'--max-height': cannot read '%s' as a height from 16 to 8192 pixels",
+     "'--max-height': '%s' non è un'altezza da 16 a 8192 pixel"},
 };
 
-std::string withSubject(std::string_view pattern, std::string_view subject) {
-    std::string text(pattern);
-    if (const auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, subject);
+// The number and letter of an ambiguous size, and the bytes of the decimal
+// and binary units it may mean.
+struct Ambiguity {
+    std::string number, decimalBytes, binaryBytes;
+};
+
+Ambiguity ambiguityOf(std::string_view size) {
+    if (size.empty()) return {};
+    const char letter = static_cast<char>(size.back() & ~0x20);  // upper case
+    std::string_view number = size.substr(0, size.size() - 1);
+    while (!number.empty() && (number.back() == ' ' || number.back() == '\t')) number.remove_suffix(1);
+    const std::string_view powers = letter == 'K' ? "10^3 2^10" : letter == 'M' ? "10^6 2^20" : "10^9 2^30";
+    return {std::string(number) + letter, std::string(powers.substr(0, 4)), std::string(powers.substr(5))};
+}
+
+// "--size or --disc, --rate, --margin and --json": the options a mode takes,
+// one or the other joined by "or".
+std::string optionList(unsigned mode, bool italian) {
+    const std::span<const OptionRow> rows = optionTable();
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].takes == Takes::NothingMore || (rows[i].modes & mode) == 0) continue;
+        names.emplace_back(rows[i].name);
+        if (rows[i].orNext && i + 1 < rows.size() && (rows[i + 1].modes & mode) != 0)
+            names.back() += (italian ? " o " : " or ") + std::string(rows[++i].name);
+    }
+    std::string list;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) list += i + 1 == names.size() ? (italian ? " e " : " and ") : ", ";
+        list += names[i];
+    }
+    return list;
+}
+
+// The pattern with its marks replaced: %s the subject, %o the option, %l
+// the mode's options, %n, %d and %b an ambiguous size's number and units.
+std::string withSubject(std::string_view pattern, const Usage& usage, bool italian) {
+    const Ambiguity ambiguity = usage.problem == Problem::SizeAmbiguous ? ambiguityOf(usage.subject) : Ambiguity{};
+    std::string text;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const char mark = i + 1 < pattern.size() && pattern[i] == '%' ? pattern[i + 1] : '\0';
+        switch (mark) {
+            case 's': text += usage.subject; break;
+            case 'o': text += usage.option; break;
+            case 'l': text += optionList(usage.problem == Problem::NotForCheck ? kCheck : kFit, italian); break;
+            case 'n': text += ambiguity.number; break;
+            case 'd': text += ambiguity.decimalBytes; break;
+            case 'b': text += ambiguity.binaryBytes; break;
+            default: text += pattern[i]; continue;
+        }
+        ++i;
+    }
+    return text;
+}
+
+// ---------------------------------------------------------------- usage lines
+
+// What a row looks like in a usage line: "--size SIZE", "--force".
+std::string spelled(const OptionRow& row, bool italian) {
+    const std::string_view value = italian ? row.italianValue : row.englishValue;
+    return std::string(row.name) + (value.empty() ? "" : " " + std::string(value));
+}
+
+// A mode's options in its usage line: those it needs first, then [those it
+// takes]; "A | B" for one or the other, "..." after one that repeats. The
+// bit rate's --ffmpeg holds the options it takes with it.
+std::vector<std::string> usageItems(unsigned mode, bool italian) {
+    const std::span<const OptionRow> rows = optionTable();
+    std::vector<std::string> required, optional;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const OptionRow& row = rows[i];
+        if (row.takes == Takes::NothingMore || (row.modes & mode) == 0) continue;
+        std::string item = spelled(row, italian);
+        if (row.orNext && i + 1 < rows.size() && (rows[i + 1].modes & mode) != 0)
+            item += " | " + spelled(rows[++i], italian);
+        if ((row.requiredIn & mode) != 0) {
+            required.push_back(row.orNext ? "(" + item + ")" : item);
+            continue;
+        }
+        optional.push_back("[" + item);
+        if (mode == kBitRate && row.sets == &Options::ffmpeg)
+            for (std::string& nested : usageItems(kWithFfmpeg, italian)) optional.push_back(std::move(nested));
+        optional.back() += row.repeats ? "]..." : "]";
+    }
+    required.insert(required.end(), optional.begin(), optional.end());
+    return required;
+}
+
+// Every mode's usage line, wrapped at 79 columns under its first option.
+std::string usageLines(bool italian) {
+    constexpr std::size_t kWidth = 79;
+    const std::string first = italian ? "Uso: " : "Usage: ";
+    const struct {
+        std::string_view words;
+        unsigned mode;
+    } forms[] = {{"fit FILM", kFit}, {"[bitrate]", kBitRate}, {"size", kFileSize}, {"check FILE", kCheck}};
+    std::string text;
+    for (const auto& form : forms) {
+        std::string line = (text.empty() ? first : std::string(first.size(), ' ')) + "velorata-calc ";
+        const std::size_t indent = line.size() + form.words.substr(0, form.words.find(' ')).size() + 1;
+        line += form.words;
+        for (const std::string& item : usageItems(form.mode, italian)) {
+            if (line.size() + 1 + item.size() > kWidth) {
+                text += line + "\n";
+                line = std::string(indent - 1, ' ');
+            }
+            line += " " + item;
+        }
+        text += line + "\n";
+    }
     return text;
 }
 
@@ -170,7 +283,7 @@ Language languageFromEnvironment() {
 
 std::string helpText(Language language) {
     const bool italian = language == Language::Italian;
-    std::string text(italian ? kItalianHelpBefore : kEnglishHelpBefore);
+    std::string text = usageLines(italian) + std::string(italian ? kItalianHelpBefore : kEnglishHelpBefore);
     // "  --name VALUE" in 16 columns, then the help's lines, each further one
     // under the first.
     constexpr std::size_t kHelpColumn = 18;
@@ -195,7 +308,7 @@ std::string usageText(Language language, const Usage& usage) {
     for (const ProblemText& p : kProblems) {
         if (p.problem != usage.problem) continue;
         const bool italian = language == Language::Italian;
-        return "velorata-calc: " + withSubject(italian ? p.italian : p.english, usage.subject) + "\n" +
+        return "velorata-calc: " + withSubject(italian ? p.italian : p.english, usage, italian) + "\n" +
                say(language, Text::TryHelp);
     }
     return "velorata-calc: ?\n";
@@ -233,7 +346,14 @@ std::string escaped(std::string_view text) {
 
 }  // namespace
 
-std::string shownName(std::string_view path) { return "'" + escaped(path) + "'"; }
+// Between single quotes; between double quotes, with \" for one, when the
+// name holds a single quote, so that the quote cannot pass for the end.
+std::string shownName(std::string_view path) {
+    if (path.find('\'') == std::string_view::npos) return "'" + escaped(path) + "'";
+    std::string shown = "\"";
+    for (char c : escaped(path)) shown += c == '"' ? std::string("\\\"") : std::string(1, c);
+    return shown + "\"";
+}
 
 std::string badValueText(Language language, std::string_view option, std::string_view value, bool beyondRange) {
     const Text id = beyondRange ? Text::ValueBeyondRange : option == "--length" ? Text::ValueNotALength
@@ -248,6 +368,7 @@ std::string filmErrorText(Language language, const FilmError& error) {
         case FilmProblem::Unreadable: id = Text::FilmUnreadable; break;
         case FilmProblem::NotAFilm: id = Text::FilmNotAFilm; break;
         case FilmProblem::NoVideo: id = Text::FilmNoVideo; break;
+        case FilmProblem::NoStreams: id = Text::FilmNoStreams; break;
         case FilmProblem::NoDuration: id = Text::FilmNoDuration; break;
         case FilmProblem::ZeroLength: id = Text::FilmZeroLength; break;
         case FilmProblem::NoReader: id = Text::FilmNoReader; break;

@@ -4,9 +4,12 @@
 
 #include "Options.h"
 
+#include "velorata/sizes.h"
+#include "velorata/times.h"
+
+#include <array>
 #include <charconv>
 #include <cmath>
-#include <map>
 #include <optional>
 #include <vector>
 
@@ -15,124 +18,14 @@ namespace velorata_calc {
 namespace {
 
 using engine::calc::Function;
+namespace calc = engine::calc;
 namespace fit = engine::fit;
 
-// Every option, in the order of the help (Options.h says what each column
-// holds). The help's list of options is made from the names, value names and
-// lines below, in 18 columns.
-constexpr OptionRow kOptions[] = {
-    {"--length", Takes::Value, nullptr, false, kNotForCheck | kNotForFit, "L", "L",
-     "the film's length: minutes (90, 92.5) or H:MM:SS (1:32:30);\n"
-         "90 if not given, or the film's",
-     "la durata del film: minuti (90, 92.5) oppure H:MM:SS\n"
-         "(1:32:30); 90 se non indicata, oppure quella del film"},
-    {"--disc", Takes::Value, nullptr, false, kNotForFileSize, "D", "D",
-     "a disc set of the window: 650, 700, 1300 or 1400 MB; or\n"
-         "dvd, dvd-dl, bd, bd-dl (4707319808, 8543666176, 25025314816,\n"
-         "50050629632 bytes); 650 if not given",
-     "un set di dischi della finestra: 650, 700, 1300 o 1400 MB;\n"
-         "oppure dvd, dvd-dl, bd, bd-dl (4707319808, 8543666176,\n"
-         "25025314816, 50050629632 byte); 650 se non indicato"},
-    {"--size", Takes::Value, nullptr, false, kNotForFileSize, "SIZE", "SIZE",
-     "any other target: 4.7GB or 700MB (10^9 or 10^6 bytes),\n"
-         "2GiB or 700MiB (2^30 or 2^20 bytes), or a number alone in\n"
-         "the window's MB, which are MiB",
-     "qualsiasi altra destinazione: 4.7GB o 700MB (10^9 o 10^6\n"
-         "byte), 2GiB o 700MiB (2^30 o 2^20 byte), oppure un numero\n"
-         "solo in MB della finestra, che sono MiB"},
-    {"--audio", Takes::Value, nullptr, false, kNotForCheck, "KBITS", "KBITS",
-     "the audio rate in kbit/s, 0 for no audio; once for each\n"
-         "track; 320 if not given, or the film's tracks as they are",
-     "la velocità audio in kbit/s, 0 senza audio; una volta per\n"
-         "traccia; 320 se non indicata, oppure le tracce del film\n"
-         "così come sono"},
-    {"--rate", Takes::Value, nullptr, false, kNotForBitRate | kNotForFit, "KBITS", "KBITS",
-     "the video data rate in kbit/s (size); the rate the file was\n"
-         "encoded at, in kilobits of 1000 bits (check)",
-     "la velocità video in kbit/s (size); la velocità con cui il\n"
-         "file è stato codificato, in kilobit da 1000 bit (check)"},
-    {"--film", Takes::Value, nullptr, false, kNotForFileSize | kNotForCheck | kNotForFit, "FILE", "FILE",
-     "read the length, audio tracks, frame size and rate of FILE;\n"
-         "what the command line gives wins",
-     "legge durata, tracce audio, dimensione e frequenza dei\n"
-         "fotogrammi di FILE; vale ciò che indica la riga di comando"},
-    {"--container", Takes::Value, nullptr, false, kNotForFileSize | kNotForCheck | kNotForFit, "C", "C",
-     "mp4, mkv, webm or avi: its overhead comes off the target",
-     "mp4, mkv, webm o avi: il suo sovraccarico si toglie dalla\n"
-         "destinazione"},
-    {"--output", Takes::Value, nullptr, false, kNotForFileSize | kNotForCheck, "NAME", "NOME",
-     "the file to write; its extension names the container",
-     "il file da scrivere; la sua estensione indica il contenitore"},
-    {"--margin", Takes::Value, nullptr, false, kNotForFileSize, "PCT", "PCT",
-     "per cent of the target kept free for the encoder's miss;\n"
-         "2 for mp4 and mkv, 3 for webm and avi, 0 without a container",
-     "percentuale della destinazione lasciata libera per lo\n"
-         "scarto dell'encoder; 2 per mp4 e mkv, 3 per webm e avi, 0\n"
-         "senza contenitore"},
-    {"--frame", Takes::Value, nullptr, false, kNotForFileSize | kNotForCheck, "WxH", "LxA",
-     "the frame size, for bits per pixel (1280x720)",
-     "la dimensione del fotogramma, per i bit per pixel (1280x720)"},
-    {"--fps", Takes::Value, nullptr, false, kNotForFileSize | kNotForCheck, "R", "R",
-     "the frame rate (25, 29.97, 30000/1001)",
-     "la frequenza dei fotogrammi (25, 29.97, 30000/1001)"},
-    {"--ffmpeg", Takes::Nothing, &Options::ffmpeg, false, 0, "", "",
-     "print the two-pass FFmpeg commands, quoted for sh",
-     "stampa i comandi FFmpeg a due passi, quotati per sh"},
-    {"--codec", Takes::Value, nullptr, false, kNotForFileSize | kNotForCheck, "C", "C",
-     "x264, x265, vp9, av1 or mpeg4 (with --ffmpeg); by default\n"
-         "x264, or vp9 in webm and mpeg4 in avi",
-     "x264, x265, vp9, av1 o mpeg4 (con --ffmpeg); per difetto\n"
-         "x264, oppure vp9 in webm e mpeg4 in avi"},
-    {"--fill", Takes::Value, nullptr, true, 0, "PCT", "PCT",
-     "(fit) pass 2 runs again under this fill of the limit; 97",
-     "(fit) il passo 2 si ripete sotto questo riempimento del\n"
-         "limite; 97"},
-    {"--force", Takes::Nothing, &Options::force, true, 0, "", "",
-     "(fit) replace an existing OUT",
-     "(fit) sostituisce un OUT esistente"},
-    {"--si", Takes::Nothing, &Options::si, false, 0, "", "",
-     "the bit rate in kilobits of 1000 bits, as encoders take it,\n"
-         "rounded down so that the file still fits",
-     "il bit rate in kilobit da 1000 bit, come lo vogliono gli\n"
-         "encoder, arrotondato per difetto perché il file ci stia"},
-    {"--json", Takes::Nothing, &Options::json, false, 0, "", "",
-     "every input and result with its unit, and what was read",
-     "ogni dato e risultato con la sua unità, e ciò che è stato letto"},
-    {"--help", Takes::NothingMore, &Options::help, false, 0, "", "",
-     "this text",
-     "questo testo"},
-    {"--version", Takes::NothingMore, &Options::version, false, 0, "", "",
-     "the version",
-     "la versione"},
-};
+using Read = std::optional<ReadFailure>;
 
-const OptionRow* optionNamed(std::string_view name) {
-    for (const OptionRow& row : kOptions)
-        if (row.name == name) return &row;
-    return nullptr;
-}
+constexpr double kBytesPerKilobit = 128.0;  // the window's kilobits: 1024 bits
 
-// The options with a value that were given, by name: a std::map keeps them
-// sorted by name, not in the order given. The last value of each one counts
-// (Options::audio keeps every --audio, in order).
-using Values = std::map<std::string_view, std::string_view>;
-
-// The first option with a value given where it does not belong, in the
-// table's order.
-std::optional<std::string_view> misplaced(const Values& values, unsigned notFor) {
-    for (const OptionRow& row : kOptions)
-        if ((row.notFor & notFor) != 0 && values.contains(row.name)) return row.name;
-    return std::nullopt;
-}
-
-// The values the window converts, converted once: a number beyond the range
-// of numbers is a BadValue, any other text that is no such value is nothing
-// here and a usage error later.
-struct Converted {
-    std::optional<std::string> capacity;             // --size
-    std::vector<std::optional<engine::calc::Audio>> audio;  // every --audio
-    std::optional<std::string> length;               // --length
-};
+// ---------------------------------------------------------------- values
 
 // A plain decimal number (digits, a full stop and digits), nothing else.
 std::optional<double> decimal(std::string_view text) {
@@ -142,6 +35,29 @@ std::optional<double> decimal(std::string_view text) {
     double value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
     if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+std::optional<int> wholeNumber(std::string_view text, int low, int high) {
+    if (text.empty() || text.size() > 5) return std::nullopt;
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value < low || value > high) return std::nullopt;
+    return value;
+}
+
+// Per cent of the target kept free: from 0 to below 50.
+std::optional<double> margin(std::string_view text) {
+    const std::optional<double> value = decimal(text);
+    if (!value || *value >= 50) return std::nullopt;
+    return value;
+}
+
+// Pass 2 aims at 99 % of the limit: a fill above that is never reached, and
+// would run pass 2 again each time.
+std::optional<double> fill(std::string_view text) {
+    const std::optional<double> value = decimal(text);
+    if (!value || *value < 50 || *value > 99) return std::nullopt;
     return value;
 }
 
@@ -160,18 +76,402 @@ std::optional<double> frameRate(std::string_view text) {
     return rate;
 }
 
-std::optional<int> dimension(std::string_view text) {
-    if (text.empty() || text.size() > 5) return std::nullopt;
-    int value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || value <= 0 || value > 65535) return std::nullopt;
+// A time in the film, in seconds: "12.5", or [H:]MM:SS[.mmm].
+std::optional<double> seconds(std::string_view text) { return engine::times::secondsOfTime(text); }
+
+// The length of a cut: above 0.
+std::optional<double> cutLength(std::string_view text) {
+    const std::optional<double> value = seconds(text);
+    if (!value || !(*value > 0)) return std::nullopt;
     return value;
 }
+
+std::optional<Speed> speedNamed(std::string_view name) {
+    if (name == "fast") return Speed::Fast;
+    if (name == "medium") return Speed::Medium;
+    if (name == "slow") return Speed::Slow;
+    return std::nullopt;
+}
+
+// The short side of the frame: 16 pixels at least, 8K at most.
+std::optional<int> maxHeight(std::string_view text) { return wholeNumber(text, 16, 8192); }
 
 std::optional<Codec> codecNamed(std::string_view name) {
     for (Codec c : {Codec::X264, Codec::X265, Codec::Vp9, Codec::Av1, Codec::Mpeg4})
         if (codecName(c) == name) return c;
     return std::nullopt;
+}
+
+// ---------------------------------------------------------------- readers
+
+// A value that the parser reads straight into its member of Options.
+template <auto Member, auto Parse>
+Read into(const OptionRow& row, std::string_view text, Options& options) {
+    const auto value = Parse(text);
+    if (!value) return row.problem;
+    options.*Member = *value;
+    return std::nullopt;
+}
+
+// The window's conversion of a length; a number beyond the range of numbers
+// is its error.
+Read readLength(const OptionRow& row, std::string_view text, Options& options) {
+    try {
+        options.request.length = calc::lengthText(text);
+    } catch (const engine::Exception& e) {
+        return BadValue{std::string(row.name), std::string(text), e.message()};
+    }
+    if (!options.request.length) return row.problem;
+    return std::nullopt;
+}
+
+// A size, in bytes as written; the window's capacity register is the same
+// size in its kilobits.
+Read readSize(const OptionRow& row, std::string_view text, Options& options) {
+    const std::variant<double, engine::sizes::SizeProblem> size = engine::sizes::bytesOfSize(text);
+    if (const auto* problem = std::get_if<engine::sizes::SizeProblem>(&size)) {
+        switch (*problem) {
+            case engine::sizes::SizeProblem::Ambiguous: return Problem::SizeAmbiguous;
+            case engine::sizes::SizeProblem::TooLarge: return Problem::SizeTooLarge;
+            case engine::sizes::SizeProblem::NotASize: return row.problem;
+        }
+    }
+    const double bytes = std::get<double>(size);
+    // No file fits under nothing: a fill against 0 bytes is infinite. The
+    // window-exact computation keeps taking the size as it is.
+    if (options.mode != Mode::Compute && !(bytes > 0))
+        return options.mode == Mode::Fit ? Problem::FitSizeNotALimit : Problem::CheckSizeNotALimit;
+    options.targetBytes = bytes;
+    options.targetGiven = true;
+    options.request.disc = -1;
+    options.request.capacity = calc::exactText(bytes / kBytesPerKilobit);
+    return std::nullopt;
+}
+
+// A disc by name at its exact bytes, or one of the window's disc sets.
+Read readDisc(const OptionRow& row, std::string_view text, Options& options) {
+    options.targetGiven = true;
+    if (const std::optional<std::uint64_t> bytes = fit::namedTargetBytes(text)) {
+        options.namedTarget = true;
+        options.targetBytes = static_cast<double>(*bytes);
+        options.request.disc = -1;
+        options.request.capacity = calc::exactText(options.targetBytes / kBytesPerKilobit);
+        return std::nullopt;
+    }
+    const std::optional<int> disc = calc::discIndex(text);
+    if (!disc) return row.problem;
+    options.request.disc = *disc;
+    return std::nullopt;
+}
+
+// One track's rate. The window computes with the sum of every track's.
+Read readAudio(const OptionRow& row, std::string_view text, Options& options) {
+    std::optional<calc::Audio> track;
+    try {
+        track = calc::audioChoice(text);
+    } catch (const engine::Exception& e) {
+        return BadValue{std::string(row.name), std::string(text), e.message()};
+    }
+    if (!track) return row.problem;
+    options.audio.emplace_back(text);
+    if (options.audio.size() == 1) {
+        options.request.audio = *track;
+    } else {
+        // Rates that add up beyond the double range raise the window's
+        // conversion error, which main() reports.
+        const double sum = engine::numberOfText(options.request.audio.kbits) + engine::numberOfText(track->kbits);
+        options.request.audio = *calc::audioChoice(calc::exactText(sum));
+    }
+    return std::nullopt;
+}
+
+// 'check': the rate the file was encoded at; 'size': the data rate, entered
+// into the window's field as typed.
+Read readRate(const OptionRow& row, std::string_view text, Options& options) {
+    if (options.mode != Mode::Check) {
+        options.request.rate = text;
+        return std::nullopt;
+    }
+    options.requestedKbits = decimal(text);
+    if (!options.requestedKbits || !(*options.requestedKbits > 0)) return row.problem;
+    return std::nullopt;
+}
+
+Read readFilm(const OptionRow&, std::string_view text, Options& options) {
+    options.film = std::string(text);
+    return std::nullopt;
+}
+
+Read readContainer(const OptionRow& row, std::string_view text, Options& options) {
+    options.container = fit::containerNamed(text);
+    if (!options.container) return row.problem;
+    return std::nullopt;
+}
+
+// Read after --container, which wins over the extension.
+Read readOutput(const OptionRow&, std::string_view text, Options& options) {
+    options.output = std::string(text);
+    if (!options.container) options.container = fit::containerOfFileName(text);
+    return std::nullopt;
+}
+
+Read readFrame(const OptionRow& row, std::string_view text, Options& options) {
+    const std::size_t x = text.find('x');
+    if (x == std::string_view::npos) return row.problem;
+    options.width = wholeNumber(text.substr(0, x), 1, 65535);
+    options.height = wholeNumber(text.substr(x + 1), 1, 65535);
+    if (!options.width || !options.height) return row.problem;
+    return std::nullopt;
+}
+
+// Outside 'fit', a codec asks for the FFmpeg commands.
+Read readCodec(const OptionRow& row, std::string_view text, Options& options) {
+    options.codec = codecNamed(text);
+    if (!options.codec) return row.problem;
+    if (options.mode != Mode::Fit) options.ffmpeg = true;
+    return std::nullopt;
+}
+
+// ---------------------------------------------------------------- the table
+
+constexpr unsigned kComputes = kBitRate | kFileSize;
+constexpr unsigned kEveryMode = kBitRate | kFileSize | kCheck | kFit;
+constexpr unsigned kFitAndFfmpeg = kFit | kWithFfmpeg;
+
+// A row for an option with a value.
+constexpr OptionRow valueRow(std::string_view name, ValueReader read, Problem problem, unsigned modes,
+                             std::string_view englishValue, std::string_view italianValue,
+                             std::string_view englishHelp, std::string_view italianHelp, unsigned requiredIn = 0,
+                             bool orNext = false, bool repeats = false) {
+    return {name,    Takes::Value, nullptr,      read,         problem,     modes,      requiredIn,
+            orNext,  repeats,      englishValue, italianValue, englishHelp, italianHelp};
+}
+
+// A row for a switch.
+constexpr OptionRow switchRow(std::string_view name, Takes takes, bool Options::*sets, unsigned modes,
+                              std::string_view englishHelp, std::string_view italianHelp) {
+    return {name, takes, sets, nullptr, Problem::UnknownOption, modes, 0, false, false, "", "", englishHelp,
+            italianHelp};
+}
+
+// Every option, in the order of the help and of the reading: --container is
+// read before --output, whose extension only names a container not given.
+// The help's list of options is made from the names, value names and lines
+// below, in 18 columns.
+constexpr OptionRow kOptions[] = {
+    valueRow("--length", readLength, Problem::BadLength, kComputes, "L", "L",
+             "the film's length: minutes (90, 92.5) or H:MM:SS (1:32:30);\n"
+             "90 if not given, or the film's",
+             "la durata del film: minuti (90, 92.5) oppure H:MM:SS\n"
+             "(1:32:30); 90 se non indicata, oppure quella del film"),
+    valueRow("--size", readSize, Problem::BadSize, kBitRate | kCheck | kFit, "SIZE", "SIZE",
+             "any other target: 4.7GB, 700MB or 8kB (10^9, 10^6 or 10^3\n"
+             "bytes), 2GiB, 700MiB or 8KiB (2^30, 2^20 or 2^10 bytes),\n"
+             "1500B, in any case and with a blank if wanted (\"5 mb\"); or\n"
+             "a number alone in the window's MB, which are MiB",
+             "qualsiasi altra destinazione: 4.7GB, 700MB o 8kB (10^9, 10^6\n"
+             "o 10^3 byte), 2GiB, 700MiB o 8KiB (2^30, 2^20 o 2^10 byte),\n"
+             "1500B, maiuscole o minuscole e con uno spazio se si vuole\n"
+             "(\"5 mb\"); oppure un numero solo in MB della finestra, che\n"
+             "sono MiB",
+             kCheck | kFit, true),
+    valueRow("--disc", readDisc, Problem::BadDisc, kBitRate | kCheck | kFit, "D", "D",
+             "a disc set of the window: 650, 700, 1300 or 1400 MB; or\n"
+             "dvd, dvd-dl, bd, bd-dl (4707319808, 8543666176, 25025314816,\n"
+             "50050629632 bytes); 650 if not given",
+             "un set di dischi della finestra: 650, 700, 1300 o 1400 MB;\n"
+             "oppure dvd, dvd-dl, bd, bd-dl (4707319808, 8543666176,\n"
+             "25025314816, 50050629632 byte); 650 se non indicato"),
+    valueRow("--audio", readAudio, Problem::BadAudio, kComputes | kFit, "KBITS", "KBITS",
+             "the audio rate in kbit/s, 0 for no audio; once for each\n"
+             "track; 320 if not given, or the film's tracks as they are",
+             "la velocità audio in kbit/s, 0 senza audio; una volta per\n"
+             "traccia; 320 se non indicata, oppure le tracce del film\n"
+             "così come sono",
+             0, false, true),
+    valueRow("--rate", readRate, Problem::BadRequestedRate, kFileSize | kCheck, "KBITS", "KBITS",
+             "the video data rate in kbit/s (size); the rate the file was\n"
+             "encoded at, in kilobits of 1000 bits (check)",
+             "la velocità video in kbit/s (size); la velocità con cui il\n"
+             "file è stato codificato, in kilobit da 1000 bit (check)",
+             kFileSize),
+    valueRow("--film", readFilm, Problem::UnknownOption, kBitRate, "FILE", "FILE",
+             "read the length, audio tracks, frame size and rate of FILE;\n"
+             "what the command line gives wins",
+             "legge durata, tracce audio, dimensione e frequenza dei\n"
+             "fotogrammi di FILE; vale ciò che indica la riga di comando"),
+    valueRow("--container", readContainer, Problem::BadContainer, kBitRate, "C", "C",
+             "mp4, mkv, webm or avi: its overhead comes off the target",
+             "mp4, mkv, webm o avi: il suo sovraccarico si toglie dalla\n"
+             "destinazione"),
+    valueRow("--output", readOutput, Problem::UnknownOption, kBitRate | kFit, "OUT", "OUT",
+             "the file to write; its extension names the container",
+             "il file da scrivere; la sua estensione indica il contenitore", kFit),
+    valueRow("--margin", into<&Options::marginPercent, margin>, Problem::BadMargin, kBitRate | kCheck | kFit, "PCT",
+             "PCT",
+             "per cent of the target kept free for the encoder's miss;\n"
+             "2 for mp4 and mkv, 3 for webm and avi, 0 without a container",
+             "percentuale della destinazione lasciata libera per lo\n"
+             "scarto dell'encoder; 2 per mp4 e mkv, 3 per webm e avi, 0\n"
+             "senza contenitore"),
+    valueRow("--frame", readFrame, Problem::BadFrame, kBitRate | kFit, "WxH", "LxA",
+             "the frame size, for bits per pixel (1280x720)",
+             "la dimensione del fotogramma, per i bit per pixel (1280x720)"),
+    valueRow("--fps", into<&Options::fps, frameRate>, Problem::BadFps, kBitRate | kFit, "R", "R",
+             "the frame rate (25, 29.97, 30000/1001)",
+             "la frequenza dei fotogrammi (25, 29.97, 30000/1001)"),
+    switchRow("--ffmpeg", Takes::Nothing, &Options::ffmpeg, kBitRate,
+              "print the two-pass FFmpeg commands, quoted for sh",
+              "stampa i comandi FFmpeg a due passi, quotati per sh"),
+    valueRow("--codec", readCodec, Problem::BadCodec, kFitAndFfmpeg, "C", "C",
+             "x264, x265, vp9, av1 or mpeg4 (with --ffmpeg); by default\n"
+             "x264, or vp9 in webm and mpeg4 in avi",
+             "x264, x265, vp9, av1 o mpeg4 (con --ffmpeg); per difetto\n"
+             "x264, oppure vp9 in webm e mpeg4 in avi"),
+    valueRow("--start", into<&Options::startSeconds, seconds>, Problem::BadTime, kFitAndFfmpeg, "T", "T",
+             "(fit, --ffmpeg) the cut starts here: seconds (12.5) or\n"
+             "[H:]MM:SS[.mmm] (1:02:03.250); 0 if not given",
+             "(fit, --ffmpeg) il taglio inizia qui: secondi (12.5) oppure\n"
+             "[H:]MM:SS[.mmm] (1:02:03.250); 0 se non indicato"),
+    valueRow("--end", into<&Options::endSeconds, seconds>, Problem::BadTime, kFitAndFfmpeg, "T", "T",
+             "(fit, --ffmpeg) the cut ends here, after --start; the\n"
+             "film's end if not given",
+             "(fit, --ffmpeg) il taglio finisce qui, dopo --start; la\n"
+             "fine del film se non indicato",
+             0, true),
+    valueRow("--duration", into<&Options::durationSeconds, cutLength>, Problem::BadDuration, kFitAndFfmpeg, "T",
+             "T",
+             "(fit, --ffmpeg) the cut lasts this long, in place of --end",
+             "(fit, --ffmpeg) il taglio dura tanto, al posto di --end"),
+    valueRow("--speed", into<&Options::speed, speedNamed>, Problem::BadSpeed, kFitAndFfmpeg, "SPEED", "VEL",
+             "(fit, --ffmpeg) fast, medium or slow: the encoder's preset,\n"
+             "slower for a better picture at the same size; medium",
+             "(fit, --ffmpeg) fast, medium o slow: il preset dell'encoder,\n"
+             "più lento per un'immagine migliore a parità di dimensione;\n"
+             "medium"),
+    switchRow("--keep-hdr", Takes::Nothing, &Options::keepHdr, kFitAndFfmpeg,
+              "(fit, --ffmpeg) keep a 10-bit HDR picture where the codec\n"
+              "carries it; otherwise it is made 8-bit SDR",
+              "(fit, --ffmpeg) mantiene un'immagine HDR a 10 bit dove il\n"
+              "codec la porta; altrimenti diventa SDR a 8 bit"),
+    valueRow("--max-height", into<&Options::maxHeight, maxHeight>, Problem::BadMaxHeight, kFitAndFfmpeg, "N", "N",
+             "(fit, --ffmpeg) scale the frame down so that its short side\n"
+             "is at most N pixels (16 to 8192)",
+             "(fit, --ffmpeg) riduce il fotogramma perché il lato corto\n"
+             "sia al massimo N pixel (da 16 a 8192)"),
+    valueRow("--fill", into<&Options::fillPercent, fill>, Problem::BadFill, kFit, "PCT", "PCT",
+             "(fit) pass 2 runs again under this fill of the limit, 50\n"
+             "to 99 (pass 2 aims at 99); 97",
+             "(fit) il passo 2 si ripete sotto questo riempimento del\n"
+             "limite, da 50 a 99 (il passo 2 punta a 99); 97"),
+    switchRow("--no-video", Takes::Nothing, &Options::noVideo, kFit,
+              "(fit) the film's audio alone, no picture",
+              "(fit) solo l'audio del film, senza immagine"),
+    switchRow("--force", Takes::Nothing, &Options::force, kFit,
+              "(fit) replace an existing OUT",
+              "(fit) sostituisce un OUT esistente"),
+    switchRow("--si", Takes::Nothing, &Options::si, kBitRate,
+              "the bit rate in kilobits of 1000 bits, as encoders take it,\n"
+              "rounded down so that the file still fits",
+              "il bit rate in kilobit da 1000 bit, come lo vogliono gli\n"
+              "encoder, arrotondato per difetto perché il file ci stia"),
+    switchRow("--json", Takes::Nothing, &Options::json, kEveryMode,
+              "every input and result with its unit, and what was read",
+              "ogni dato e risultato con la sua unità, e ciò che è stato letto"),
+    switchRow("--help", Takes::NothingMore, &Options::help, kEveryMode,
+              "this text",
+              "questo testo"),
+    switchRow("--version", Takes::NothingMore, &Options::version, kEveryMode,
+              "the version",
+              "la versione"),
+};
+constexpr std::size_t kOptionCount = std::size(kOptions);
+
+std::size_t indexOf(const OptionRow& row) { return static_cast<std::size_t>(&row - kOptions); }
+
+const OptionRow* optionNamed(std::string_view name) {
+    for (const OptionRow& row : kOptions)
+        if (row.name == name) return &row;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- reading
+
+// What the command line gave of each row, by its index in the table.
+struct Given {
+    bool given = false;
+    std::size_t firstAt = 0;                 // the argument that first named it
+    std::vector<std::string_view> values;    // every value, in order
+};
+using Gathered = std::array<Given, kOptionCount>;
+
+unsigned modeBitOf(Mode mode, Function function) {
+    switch (mode) {
+        case Mode::Check: return kCheck;
+        case Mode::Fit: return kFit;
+        case Mode::Compute: break;
+    }
+    return function == Function::FileSize ? kFileSize : kBitRate;
+}
+
+// An option given where it is not taken, the first in the table's order.
+// The bit rate's --ffmpeg options wait for the values: --codec implies it.
+std::optional<Usage> misplaced(unsigned mode, const Gathered& gathered) {
+    for (const OptionRow& row : kOptions) {
+        if (!gathered[indexOf(row)].given || (row.modes & mode) != 0) continue;
+        if (mode == kBitRate && (row.modes & kWithFfmpeg) != 0) continue;
+        const std::string name(row.name);
+        if (mode == kFit) return Usage{Problem::NotForFit, name};
+        if (mode == kCheck) return Usage{Problem::NotForCheck, name};
+        if ((row.modes & (kComputes | kWithFfmpeg)) == 0) return Usage{Problem::OnlyForFit, name};
+        return Usage{mode == kFileSize ? Problem::NotForFileSize : Problem::NotForBitRate, name};
+    }
+    return std::nullopt;
+}
+
+Problem missingProblem(unsigned mode, const OptionRow& row) {
+    if (mode == kFileSize) return Problem::RateMissing;
+    if (mode == kCheck) return Problem::CheckNeedsTarget;
+    return row.orNext ? Problem::FitNeedsTarget : Problem::FitNeedsOutput;
+}
+
+// What goes with what: options of other modes, options a mode needs, and
+// options that go one without the other.
+std::optional<Usage> checkCombination(unsigned mode, const Gathered& gathered) {
+    if (auto usage = misplaced(mode, gathered)) return usage;
+    for (std::size_t i = 0; i < kOptionCount; ++i) {
+        const OptionRow& row = kOptions[i];
+        if ((row.requiredIn & mode) == 0) continue;
+        const bool given = gathered[i].given || (row.orNext && gathered[i + 1].given);
+        if (!given) return Usage{missingProblem(mode, row), {}};
+    }
+    for (std::size_t i = 0; i + 1 < kOptionCount; ++i) {
+        if (!kOptions[i].orNext || !gathered[i].given || !gathered[i + 1].given) continue;
+        // Named in the order given.
+        const bool firstFirst = gathered[i].firstAt < gathered[i + 1].firstAt;
+        const OptionRow& first = kOptions[firstFirst ? i : i + 1];
+        const OptionRow& second = kOptions[firstFirst ? i + 1 : i];
+        return Usage{Problem::Exclusive, std::string(second.name), std::string(first.name)};
+    }
+    return std::nullopt;
+}
+
+// Every value into its place, in the table's order; the last value of an
+// option counts, each of one that repeats.
+std::variant<std::monostate, Usage, BadValue> readValues(const Gathered& gathered, Options& options) {
+    for (const OptionRow& row : kOptions) {
+        const Given& given = gathered[indexOf(row)];
+        if (row.takes != Takes::Value || given.values.empty()) continue;
+        const std::span<const std::string_view> values =
+            row.repeats ? std::span<const std::string_view>(given.values) : std::span(given.values).last(1);
+        for (std::string_view value : values) {
+            const Read failed = row.read(row, value, options);
+            if (!failed) continue;
+            if (const auto* bad = std::get_if<BadValue>(&*failed)) return *bad;
+            return Usage{std::get<Problem>(*failed), std::string(value), std::string(row.name)};
+        }
+    }
+    return std::monostate{};
 }
 
 Codec defaultCodec(fit::Container container) {
@@ -190,153 +490,32 @@ bool holds(fit::Container container, Codec codec) {
     return true;
 }
 
-// Options of one function only, and what goes with what. When several are
-// wrong, the one named is: for 'check' --fill first, then the options with a
-// value in the table's order, then --si before --ffmpeg ('size': --ffmpeg
-// before --si); the other fit-only option, --fill, last.
-std::optional<Usage> checkCombination(Mode mode, Function function, const Values& values, bool si, bool ffmpeg) {
-    const auto fitOnlyGiven = [&]() -> std::optional<std::string_view> {
+std::string_view lastValue(const Gathered& gathered, std::string_view name) {
+    const Given& given = gathered[indexOf(*optionNamed(name))];
+    return given.values.empty() ? std::string_view() : given.values.back();
+}
+
+// What the values say together, once read.
+std::optional<Usage> checkValues(unsigned mode, const Gathered& gathered, Options& options) {
+    if (mode != kFileSize && options.request.disc >= 0) {
+        // A set of the window's, given or the 650 MB it starts with.
+        options.request.capacity = engine::kDiscSets[static_cast<std::size_t>(options.request.disc)].capacity;
+        options.targetBytes = engine::numberOfText(options.request.capacity) * kBytesPerKilobit;
+    }
+    if (mode == kBitRate && !options.ffmpeg)
         for (const OptionRow& row : kOptions)
-            if (row.fitOnly && row.takes == Takes::Value && values.contains(row.name)) return row.name;
-        return std::nullopt;
-    };
-    if (mode == Mode::Fit) {
-        if (auto option = misplaced(values, kNotForFit)) return Usage{Problem::NotForFit, std::string(*option)};
-        if (si) return Usage{Problem::NotForFit, "--si"};
-        if (ffmpeg) return Usage{Problem::NotForFit, "--ffmpeg"};
-        if (!values.contains("--disc") && !values.contains("--size")) return Usage{Problem::FitNeedsTarget, {}};
-        if (!values.contains("--output")) return Usage{Problem::FitNeedsOutput, {}};
-    } else if (mode == Mode::Check) {
-        if (auto option = fitOnlyGiven()) return Usage{Problem::NotForCheck, std::string(*option)};
-        if (auto option = misplaced(values, kNotForCheck)) return Usage{Problem::NotForCheck, std::string(*option)};
-        if (si) return Usage{Problem::NotForCheck, "--si"};
-        if (ffmpeg) return Usage{Problem::NotForCheck, "--ffmpeg"};
-        if (!values.contains("--disc") && !values.contains("--size")) return Usage{Problem::CheckNeedsTarget, {}};
-    } else if (function == Function::FileSize) {
-        if (auto option = misplaced(values, kNotForFileSize))
-            return Usage{Problem::NotForFileSize, std::string(*option)};
-        if (ffmpeg) return Usage{Problem::NotForFileSize, "--ffmpeg"};
-        if (si) return Usage{Problem::NotForFileSize, "--si"};
-        if (!values.contains("--rate")) return Usage{Problem::RateMissing, {}};
-    } else {
-        if (auto option = misplaced(values, kNotForBitRate)) return Usage{Problem::NotForBitRate, std::string(*option)};
-    }
-    if (mode != Mode::Fit)
-        if (auto option = fitOnlyGiven()) return Usage{Problem::NotForCheck, std::string(*option)};
-    if (values.contains("--disc") && values.contains("--size")) return Usage{Problem::DiscAndSize, {}};
-    return std::nullopt;
-}
-
-// The target onto the window's capacity, and its bytes.
-std::optional<Usage> readTarget(const Values& values, const Converted& converted, Options& options) {
-    namespace calc = engine::calc;
-    constexpr double kBytesPerKilobit = 128.0;  // 1024 bits
-    calc::Request& request = options.request;
-    if (auto it = values.find("--disc"); it != values.end()) {
-        if (const std::optional<std::uint64_t> bytes = fit::namedTargetBytes(it->second)) {
-            options.namedTarget = true;
-            options.targetBytes = static_cast<double>(*bytes);
-            request.disc = -1;
-            request.capacity = calc::exactText(options.targetBytes / kBytesPerKilobit);
-        } else {
-            const std::optional<int> disc = calc::discIndex(it->second);
-            if (!disc) return Usage{Problem::BadDisc, std::string(it->second)};
-            request.disc = *disc;
-        }
-        options.targetGiven = true;
-    }
-    if (auto it = values.find("--size"); it != values.end()) {
-        if (!converted.capacity) return Usage{Problem::BadSize, std::string(it->second)};
-        request.disc = -1;
-        request.capacity = *converted.capacity;
-        options.targetGiven = true;
-    }
-    if (request.disc >= 0)
-        request.capacity = engine::kDiscSets[static_cast<std::size_t>(request.disc)].capacity;
-    if (!options.namedTarget) options.targetBytes = engine::numberOfText(request.capacity) * kBytesPerKilobit;
-    // No file fits under nothing: a fill against 0 bytes is infinite. The
-    // window-exact computation keeps taking the size as it is.
-    if (auto it = values.find("--size"); it != values.end() && options.mode != Mode::Compute &&
-        !(options.targetBytes > 0))
-        return Usage{options.mode == Mode::Fit ? Problem::FitSizeNotALimit : Problem::CheckSizeNotALimit,
-                     std::string(it->second)};
-    return std::nullopt;
-}
-
-// The values onto the inputs.
-std::optional<Usage> readValues(Function function, const Values& values, const Converted& converted,
-                                Options& options) {
-    namespace calc = engine::calc;
-    calc::Request& request = options.request;
-    request.function = function;
-    if (auto it = values.find("--length"); it != values.end()) {
-        request.length = converted.length;
-        if (!request.length) return Usage{Problem::BadLength, std::string(it->second)};
-    }
-    if (function == Function::BitRate)
-        if (auto usage = readTarget(values, converted, options)) return usage;
-    if (!options.audio.empty()) {
-        // Every track takes its share: the window computes with their sum.
-        double sum = 0;
-        for (std::size_t i = 0; i < options.audio.size(); ++i) {
-            if (!converted.audio[i]) return Usage{Problem::BadAudio, options.audio[i]};
-            sum += engine::numberOfText(converted.audio[i]->kbits);
-        }
-        request.audio = options.audio.size() == 1 ? *converted.audio.front()
-                                                  : *calc::audioChoice(calc::exactText(sum));
-    }
-    if (auto it = values.find("--rate"); it != values.end()) {
-        if (options.mode == Mode::Check) {
-            options.requestedKbits = decimal(it->second);
-            if (!options.requestedKbits || !(*options.requestedKbits > 0))
-                return Usage{Problem::BadRequestedRate, std::string(it->second)};
-        } else {
-            request.rate = it->second;
-        }
-    }
-    if (auto it = values.find("--film"); it != values.end()) options.film = std::string(it->second);
-    if (auto it = values.find("--output"); it != values.end()) {
-        options.output = std::string(it->second);
-        options.container = fit::containerOfFileName(it->second);
-    }
-    if (auto it = values.find("--container"); it != values.end()) {
-        options.container = fit::containerNamed(it->second);
-        if (!options.container) return Usage{Problem::BadContainer, std::string(it->second)};
-    }
-    if (auto it = values.find("--margin"); it != values.end()) {
-        options.marginPercent = decimal(it->second);
-        if (!options.marginPercent || *options.marginPercent >= 50)
-            return Usage{Problem::BadMargin, std::string(it->second)};
-    }
-    if (auto it = values.find("--frame"); it != values.end()) {
-        const std::size_t x = it->second.find('x');
-        if (x == std::string_view::npos) return Usage{Problem::BadFrame, std::string(it->second)};
-        options.width = dimension(it->second.substr(0, x));
-        options.height = dimension(it->second.substr(x + 1));
-        if (!options.width || !options.height) return Usage{Problem::BadFrame, std::string(it->second)};
-    }
-    if (auto it = values.find("--fps"); it != values.end()) {
-        options.fps = frameRate(it->second);
-        if (!options.fps) return Usage{Problem::BadFps, std::string(it->second)};
-    }
-    if (auto it = values.find("--codec"); it != values.end()) {
-        options.codec = codecNamed(it->second);
-        if (!options.codec) return Usage{Problem::BadCodec, std::string(it->second)};
-        if (options.mode != Mode::Fit) options.ffmpeg = true;
-    }
-    if (auto it = values.find("--fill"); it != values.end()) {
-        options.fillPercent = decimal(it->second);
-        if (!options.fillPercent || *options.fillPercent < 50 || *options.fillPercent > 100)
-            return Usage{Problem::BadFill, std::string(it->second)};
-    }
+            if (gathered[indexOf(row)].given && (row.modes & (kBitRate | kWithFfmpeg)) == kWithFfmpeg)
+                return Usage{Problem::NeedsFfmpeg, std::string(row.name)};
+    if (options.endSeconds && !(*options.endSeconds > options.startSeconds.value_or(0)))
+        return Usage{Problem::EndNotAfterStart, std::string(lastValue(gathered, "--end"))};
     if (options.mode == Mode::Fit && !options.container)
         return Usage{Problem::FitOutputNotAFilm, options.output.value_or("")};
     if (options.ffmpeg || options.mode == Mode::Fit) {
         if (!options.container) return Usage{Problem::NoContainer, {}};
         if (!options.codec) options.codec = defaultCodec(*options.container);
         if (!holds(*options.container, *options.codec))
-            return Usage{Problem::CodecNotInContainer,
-                         std::string(codecName(*options.codec)) + " " + std::string(fit::containerName(*options.container))};
+            return Usage{Problem::CodecNotInContainer, std::string(codecName(*options.codec)) + " " +
+                                                           std::string(fit::containerName(*options.container))};
     }
     return std::nullopt;
 }
@@ -359,7 +538,12 @@ std::string_view codecName(Codec codec) {
 std::variant<Options, Usage, BadValue> parseArguments(const std::vector<std::string_view>& args) {
     Options options;
     Function function = Function::BitRate;
-    Values values;
+    Gathered gathered;
+    const auto note = [&](const OptionRow& row, std::size_t at) {
+        Given& given = gathered[indexOf(row)];
+        if (!given.given) given.firstAt = at;
+        given.given = true;
+    };
     bool endOfOptions = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string_view arg = args[i];
@@ -376,16 +560,21 @@ std::variant<Options, Usage, BadValue> parseArguments(const std::vector<std::str
             options.film = std::string(arg);
             continue;
         }
-        if (endOfOptions) return Usage{Problem::UnexpectedArgument, std::string(arg)};
+        if (endOfOptions) {
+            const bool anOption = arg.starts_with("--") && optionNamed(arg.substr(0, arg.find('=')));
+            return Usage{anOption ? Problem::OptionAfterEnd : Problem::UnexpectedArgument, std::string(arg)};
+        }
         if (arg == "--" && options.mode != Mode::Compute) {
             endOfOptions = true;
             continue;
         }
-        // An option that takes nothing, as it is written; --force after 'fit' only.
+        // An option that takes nothing, as it is written; a switch of 'fit'
+        // alone is no option elsewhere.
         if (const OptionRow* row = optionNamed(arg);
-            row && row->takes != Takes::Value && (!row->fitOnly || options.mode == Mode::Fit)) {
+            row && row->takes != Takes::Value && (row->modes != kFit || options.mode == Mode::Fit)) {
             options.*(row->sets) = true;
             if (row->takes == Takes::NothingMore) return options;
+            note(*row, i);
             continue;
         }
         if (!arg.starts_with("--")) return Usage{Problem::UnexpectedArgument, std::string(arg)};
@@ -399,38 +588,24 @@ std::variant<Options, Usage, BadValue> parseArguments(const std::vector<std::str
         }
         const OptionRow* row = optionNamed(option);
         if (!row || row->takes != Takes::Value) return Usage{Problem::UnknownOption, std::string(arg)};
+        const std::size_t at = i;
         if (!value) {
             if (i + 1 == args.size()) return Usage{Problem::MissingValue, std::string(option)};
             value = args[++i];
         }
-        if (option == "--audio") options.audio.emplace_back(*value);
-        values[option] = *value;
+        note(*row, at);
+        gathered[indexOf(*row)].values.push_back(*value);
     }
     if (options.mode == Mode::Check && !options.film) return Usage{Problem::CheckNeedsFile, {}};
     if (options.mode == Mode::Fit && !options.film) return Usage{Problem::FitNeedsFile, {}};
 
-    if (auto usage = checkCombination(options.mode, function, values, options.si, options.ffmpeg)) return *usage;
-    // The conversions the window makes, made once. One it cannot make either
-    // (a number beyond the range of numbers) is its message, and which value
-    // it was: --size first, then each --audio, then --length.
-    const auto convert = [](std::string_view option, std::string_view text, auto&& conversion,
-                            auto& into) -> std::optional<BadValue> {
-        try {
-            into = conversion(text);
-        } catch (const engine::Exception& e) {
-            return BadValue{std::string(option), std::string(text), e.message()};
-        }
-        return std::nullopt;
-    };
-    Converted converted;
-    if (auto it = values.find("--size"); it != values.end())
-        if (auto bad = convert("--size", it->second, engine::calc::capacityText, converted.capacity)) return *bad;
-    converted.audio.resize(options.audio.size());
-    for (std::size_t i = 0; i < options.audio.size(); ++i)
-        if (auto bad = convert("--audio", options.audio[i], engine::calc::audioChoice, converted.audio[i])) return *bad;
-    if (auto it = values.find("--length"); it != values.end())
-        if (auto bad = convert("--length", it->second, engine::calc::lengthText, converted.length)) return *bad;
-    if (auto usage = readValues(function, values, converted, options)) return *usage;
+    const unsigned mode = modeBitOf(options.mode, function);
+    if (auto usage = checkCombination(mode, gathered)) return *usage;
+    options.request.function = function;
+    auto read = readValues(gathered, options);
+    if (auto* usage = std::get_if<Usage>(&read)) return *usage;
+    if (auto* bad = std::get_if<BadValue>(&read)) return *bad;
+    if (auto usage = checkValues(mode, gathered, options)) return *usage;
     return options;
 }
 

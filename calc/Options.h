@@ -23,13 +23,18 @@ enum class Problem {
     UnknownOption,       // subject: the argument
     MissingValue,        // subject: the option
     UnexpectedArgument,  // subject: the argument
+    OptionAfterEnd,      // subject: an option given after "--"
     BadLength,           // subject: the value
     BadDisc,
     BadSize,
+    SizeAmbiguous,       // subject: the value, a number and K, M or G
+    SizeTooLarge,
     BadAudio,
-    DiscAndSize,
+    Exclusive,           // option and subject: two options that go one without the other
     NotForFileSize,  // subject: the option
     NotForBitRate,   // subject: the option
+    OnlyForFit,      // subject: the option
+    NeedsFfmpeg,     // subject: the option, for the bit rate only with --ffmpeg
     RateMissing,
     BadContainer,    // subject: the value
     BadMargin,
@@ -50,12 +55,18 @@ enum class Problem {
     FitOutputNotAFilm,   // subject: --output's value, whose extension names no container
     BadFill,             // subject: the value
     NotForFit,           // subject: the option
+    BadTime,             // option and subject: --start or --end, its value
+    BadDuration,         // subject: the value
+    EndNotAfterStart,    // subject: the value of --end
+    BadSpeed,            // subject: the value
+    BadMaxHeight,        // subject: the value
 };
 
 // A command line that cannot be run: exit status 2.
 struct Usage {
     Problem problem;
     std::string subject;
+    std::string option = {};  // the option whose value the subject is, where the text names both
 };
 
 // A value the window would take but cannot convert (beyond the range of
@@ -69,6 +80,9 @@ struct BadValue {
 enum class Codec { X264, X265, Vp9, Av1, Mpeg4 };
 
 enum class Mode { Compute, Check, Fit };
+
+// fit --speed: each encoder's presets, from the quickest to the best picture.
+enum class Speed { Fast, Medium, Slow };
 
 struct Options {
     engine::calc::Request request;
@@ -92,6 +106,12 @@ struct Options {
     // runs again, in per cent of the target.
     bool force = false;
     std::optional<double> fillPercent;
+    // fit: the cut, in seconds of the film (--start, --end or --duration).
+    std::optional<double> startSeconds, endSeconds, durationSeconds;
+    bool noVideo = false;          // --no-video: the film's audio alone
+    Speed speed = Speed::Medium;   // --speed
+    bool keepHdr = false;          // --keep-hdr: 10-bit HDR kept where the codec carries it
+    std::optional<int> maxHeight;  // --max-height: the frame's short side at most this
     // The target in bytes: a named disc, --size, or a disc set of the window.
     double targetBytes = 0;
     bool targetGiven = false;
@@ -110,23 +130,37 @@ struct Options {
 // (a switch), or nothing and ends the reading (--help, --version).
 enum class Takes { Value, Nothing, NothingMore };
 
-// Where an option with a value does not belong: a usage error naming it.
-enum NotFor : unsigned {
-    kNotForBitRate = 1u << 0,   // the window's bit rate (no command, or 'bitrate')
-    kNotForFileSize = 1u << 1,  // 'size'
-    kNotForCheck = 1u << 2,
-    kNotForFit = 1u << 3,
+// Where an option is taken: the modes of the command line, as bits.
+enum ModeBit : unsigned {
+    kBitRate = 1u << 0,     // the window's bit rate (no command, or 'bitrate')
+    kFileSize = 1u << 1,    // 'size'
+    kCheck = 1u << 2,
+    kFit = 1u << 3,
+    kWithFfmpeg = 1u << 4,  // the bit rate's --ffmpeg: taken there once --ffmpeg is given
 };
 
+struct OptionRow;
+
+// What reading a value found wrong: a usage problem (the value is its
+// subject, the row's name its option), or the window's conversion error.
+using ReadFailure = std::variant<Problem, BadValue>;
+
+// Reads an option's value into its place in Options.
+using ValueReader = std::optional<ReadFailure> (*)(const OptionRow& row, std::string_view value, Options& options);
+
 // One option of the command line: the one place that names it. Reading,
-// the checks of what goes with what and the help's list of options all
-// come from the table below.
+// the checks of what goes with what, the usage lines and the help's list of
+// options all come from the table of rows.
 struct OptionRow {
     std::string_view name;
     Takes takes;
-    bool Options::*sets;         // what an option that takes nothing switches on
-    bool fitOnly;                // for 'fit' alone: --force is unknown elsewhere, --fill not for 'check'
-    unsigned notFor;             // NotFor bits, for an option with a value
+    bool Options::*sets;   // what an option that takes nothing switches on
+    ValueReader read;      // what reads the value of one that takes it
+    Problem problem;       // what is wrong with a value its reader refuses
+    unsigned modes;        // ModeBit: where it is taken. A switch of 'fit' alone is unknown elsewhere.
+    unsigned requiredIn;   // ModeBit: where it, or the next row if orNext, must be given
+    bool orNext;           // one or the next row, never both
+    bool repeats;          // every value counts, in order (--audio); otherwise the last one
     std::string_view englishValue, italianValue;  // the value's name in the help
     std::string_view englishHelp, italianHelp;    // the help's lines, '\n' between them
 };

@@ -96,6 +96,36 @@ namespace {
 
 std::string sourceName(Source source) { return source == Source::Header ? "header" : "packets"; }
 
+const char* kindName(StreamKind kind) {
+    switch (kind) {
+        case StreamKind::Video: return "video";
+        case StreamKind::Audio: return "audio";
+        case StreamKind::Subtitle: return "subtitle";
+        case StreamKind::Cover: return "cover";
+        case StreamKind::Attachment: return "attachment";
+        case StreamKind::Other: break;
+    }
+    return "other";
+}
+
+// What a stream of its kind adds to the figures every stream has.
+std::string streamDetails(const FilmStream& s) {
+    std::string json;
+    if (s.kind == StreamKind::Video) {
+        json += ", \"width\": " + std::to_string(s.width) + ", \"height\": " + std::to_string(s.height) +
+                ", \"sar\": " + jsonString(std::to_string(s.sarNum) + ":" + std::to_string(s.sarDen)) +
+                ", \"rotation\": " + std::to_string(s.rotation) + ", \"pixel_format\": " + jsonString(s.pixelFormat) +
+                ", \"bit_depth\": " + std::to_string(s.bitDepth) + ", \"transfer\": " + jsonString(s.transfer) +
+                ", \"frames\": " + std::to_string(s.frames) +
+                ", \"variable_frame_rate\": " + (s.variableFrameRate ? "true" : "false");
+    }
+    if (s.kind == StreamKind::Audio)
+        json += ", \"channels\": " + std::to_string(s.channels) + ", \"sample_rate\": " + std::to_string(s.sampleRate);
+    if (!s.language.empty()) json += ", \"language\": " + jsonString(s.language);
+    if (!s.title.empty()) json += ", \"title\": " + jsonString(s.title);
+    return json;
+}
+
 std::string filmJson(const Film& film) {
     std::string json = "{\"path\": " + jsonString(film.path) + ", \"seconds\": " + fixed(film.seconds, 6) +
                        ", \"seconds_from\": " + jsonString(sourceName(film.secondsSource)) +
@@ -104,14 +134,13 @@ std::string filmJson(const Film& film) {
                        ", \"packets\": " + std::to_string(film.packets) + ", \"streams\": [";
     for (std::size_t i = 0; i < film.streams.size(); ++i) {
         const FilmStream& s = film.streams[i];
-        json += std::string(i ? ", " : "") + "{\"index\": " + std::to_string(s.index) + ", \"kind\": " +
-                jsonString(s.kind == StreamKind::Video ? "video" : s.kind == StreamKind::Audio ? "audio" : "other") +
-                ", \"codec\": " + jsonString(s.codec) +
+        json += std::string(i ? ", " : "") + "{\"index\": " + std::to_string(s.index) +
+                ", \"kind\": " + jsonString(kindName(s.kind)) + ", \"codec\": " + jsonString(s.codec) +
                 ", \"kbits\": " + (s.kbits ? fixed(*s.kbits, 3) : std::string("null")) +
                 ", \"kbits_unit\": " + jsonString(kSiKilobitsPerSecond) +
                 ", \"kbits_from\": " + jsonString(sourceName(s.kbitsSource)) +
                 ", \"packet_bytes\": " + std::to_string(s.packetBytes) + ", \"packets\": " + std::to_string(s.packets) +
-                "}";
+                streamDetails(s) + "}";
     }
     return json + "]}";
 }

@@ -42,6 +42,7 @@ constexpr TextEntry kTexts[] = {
     {Text::FilmZeroLength, "%s: a length of zero", "%s: durata zero"},
     {Text::FilmNoReader, "cannot read films: the film module or libavformat cannot be loaded",
      "impossibile leggere i film: il modulo dei film o libavformat non si carica"},
+    {Text::FilmNoStreams, "%s: no video or audio stream", "%s: nessuna traccia video o audio"},
     {Text::UnknownAudioRate, "velorata-calc: %s: the rate of audio stream %s is not known: give --audio KBITS\n",
      "velorata-calc: %s: la velocità della traccia audio %s non è nota: indica --audio KBITS\n"},
     {Text::CountingPackets, "velorata-calc: counting packets: %s %", "velorata-calc: conteggio dei pacchetti: %s %"},
@@ -75,6 +76,9 @@ constexpr TextEntry kTexts[] = {
      "l'audio e il contenitore da soli occupano tutto il limite: nessun bit rate video ci sta"},
     {Text::NoScratchFolder, "cannot make a scratch folder beside %s (%s)",
      "impossibile creare una cartella di lavoro accanto a %s (%s)"},
+    {Text::SweptScratch, "removed the scratch folder of an earlier run that was stopped: %s",
+     "rimossa la cartella di lavoro di un'esecuzione precedente che era stata fermata: %s"},
+    {Text::NoSpaceLeft, "no space left on %s", "spazio esaurito su %s"},
     {Text::FfmpegFailed, "ffmpeg failed", "ffmpeg non è riuscito"},
     {Text::WithStatus, " with status %s", " con stato %s"},
     {Text::EndedBySignal, ", ended by a signal", ", terminato da un segnale"},
@@ -106,12 +110,36 @@ constexpr TextEntry kTexts[] = {
     {Text::FitPassesOnce, "passes: pass 1 once, pass 2 %s time\n", "passi: passo 1 una volta, passo 2 %s volta\n"},
     {Text::FitPasses, "passes: pass 1 once, pass 2 %s times\n", "passi: passo 1 una volta, passo 2 %s volte\n"},
     {Text::FitTime, "time: %s s\n", "tempo: %s s\n"},
+    {Text::PlanNoAudio, "%s: no audio track to keep", "%s: nessuna traccia audio da tenere"},
+    {Text::PlanCutOutside, "the cut holds nothing of the film's %s s", "il taglio non contiene nulla dei %s s del film"},
+    {Text::FixedPartTooBig,
+     "does not fit: the audio, the other streams and the container alone are %s bytes over the limit",
+     "non ci sta: l'audio, gli altri flussi e il contenitore da soli superano il limite di %s byte"},
+    {Text::EncoderFloor, "does not fit: the encoder goes no lower than it went at %s kbit/s (%s)",
+     "non ci sta: l'encoder non scende sotto quanto ha dato a %s kbit/s (%s)"},
+    {Text::OutDiffers, "ffmpeg's file is not the film planned (%s); nothing was written",
+     "il file di ffmpeg non è il film previsto (%s); non è stato scritto nulla"},
+    {Text::DiffLength, "it lasts %s s, not %s s", "dura %s s, non %s s"},
+    {Text::DiffStreams, "it has %s %s streams, not %s", "ha %s flussi %s, non %s"},
+    {Text::DiffFrames, "it has %s frames, not %s", "ha %s fotogrammi, non %s"},
+    {Text::FillMissed, "velorata-calc: note: %s % of the limit, under the fill of %s % asked\n",
+     "velorata-calc: nota: %s % del limite, sotto il riempimento del %s % chiesto\n"},
+    {Text::FitDropped, "dropped: %s (%s)\n", "scartato: %s (%s)\n"},
+    {Text::FitKept, "kept: %s\n", "tenuti: %s\n"},
+    {Text::FitFrameMeasured, "frame chosen by SSIM on samples of the film: %s\n",
+     "fotogramma scelto per SSIM su campioni del film: %s\n"},
+    {Text::FitVariableRate, "variable (mean %s)", "variabile (media %s)"},
+    {Text::FitCut, "cut: from %s s to %s s\n", "taglio: da %s s a %s s\n"},
+    {Text::FitToneMapped, "HDR mapped to BT.709\n", "HDR convertito in BT.709\n"},
+    {Text::FitAudioAlone, "audio alone\n", "solo audio\n"},
+    {Text::StageProbe, "measuring frames", "misura dei fotogrammi"},
+    {Text::StageAudio, "audio", "audio"},
 };
 
 constexpr bool inOrder() {
     for (std::size_t i = 0; i < std::size(kTexts); ++i)
         if (static_cast<std::size_t>(kTexts[i].id) != i) return false;
-    return std::size(kTexts) == static_cast<std::size_t>(Text::FitTime) + 1;
+    return std::size(kTexts) == static_cast<std::size_t>(Text::StageAudio) + 1;
 }
 static_assert(inOrder(), "kTexts must hold every Text once, in the enum's order");
 

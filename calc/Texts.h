@@ -30,6 +30,7 @@ enum class Text {
     FilmNoDuration,
     FilmZeroLength,
     FilmNoReader,
+    FilmNoStreams,
     UnknownAudioRate,      // %s: the film's shown name, %s: the stream
     CountingPackets,       // %s: the per cent done
     Fits,                  // %s: bytes and fill
@@ -51,6 +52,8 @@ enum class Text {
     NoFfmpeg,
     AudioTakesAll,
     NoScratchFolder,       // %s: the output's shown name, %s: the reason
+    SweptScratch,          // %s: the scratch folder's shown name
+    NoSpaceLeft,           // %s: the shown name of the folder OUT is in
     FfmpegFailed,
     WithStatus,            // %s: the status
     EndedBySignal,
@@ -73,6 +76,25 @@ enum class Text {
     FitPassesOnce,         // %s: runs of pass 2, here one
     FitPasses,             // %s: runs of pass 2, more than one
     FitTime,               // %s: seconds
+    // fit's plan and its checks.
+    PlanNoAudio,           // %s: the film's shown name
+    PlanCutOutside,        // %s: the film's length in seconds
+    FixedPartTooBig,       // %s: bytes over
+    EncoderFloor,          // %s: kbit/s, %s: the encoder's words
+    OutDiffers,            // %s: what differed
+    DiffLength,            // %s: seconds, %s: seconds planned
+    DiffStreams,           // %s: the kind, %s: count, %s: count planned
+    DiffFrames,            // %s: frames, %s: frames planned
+    FillMissed,            // %s: fill, %s: the fill asked
+    FitDropped,            // %s: the stream, %s: why
+    FitKept,               // %s: what
+    FitFrameMeasured,      // %s: the sizes and their SSIM
+    FitVariableRate,       // %s: the mean rate
+    FitCut,                // %s: start, %s: end
+    FitToneMapped,
+    FitAudioAlone,
+    StageProbe,
+    StageAudio,
 };
 
 // The text in the language; each "%s" stands for a value say() fills in.

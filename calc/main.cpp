@@ -9,7 +9,7 @@
 // module, which only then loads libavformat.
 #include "Commands.h"
 #include "Film.h"
-#include "FitRun.h"
+#include "FitConductor.h"
 #include "Fitting.h"
 #include "Messages.h"
 #include "Options.h"
@@ -17,6 +17,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -47,7 +48,8 @@ int finish(Language language, int status) {
 }
 
 // Reads the film, with a progress line on a terminal once counting its
-// packets has taken more than a second.
+// packets has taken more than a second. The computation and the check are of
+// a video's rate: audio alone is refused here, though readFilm() reads it.
 std::variant<Film, FilmError> read(Language language, const std::string& path, Counting counting) {
     const auto start = std::chrono::steady_clock::now();
     const bool terminal = ::isatty(STDERR_FILENO) == 1;
@@ -58,6 +60,10 @@ std::variant<Film, FilmError> read(Language language, const std::string& path, C
         shown = true;
     });
     if (shown) write(stderr, "\r\033[K");
+    if (const auto* film = std::get_if<Film>(&result);
+        film && std::none_of(film->streams.begin(), film->streams.end(),
+                             [](const FilmStream& s) { return s.kind == StreamKind::Video; }))
+        return FilmError{FilmProblem::NoVideo, path, {}};
     return result;
 }
 

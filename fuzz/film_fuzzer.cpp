@@ -47,9 +47,10 @@ void Check(const Film& film, std::size_t size) {
         if (s.kbits && (!(*s.kbits >= 0) || !std::isfinite(*s.kbits))) Violated("stream rate finite", film);
         bytes += s.packetBytes;
         packets += s.packets;
-        video = video || s.kind == StreamKind::Video;
+        // Audio alone is a film too (a song, a podcast).
+        video = video || s.kind == StreamKind::Video || s.kind == StreamKind::Audio;
     }
-    if (!video) Violated("a film has a video stream", film);
+    if (!video) Violated("a film has a video or an audio stream", film);
     if (bytes > film.packetBytes || packets > film.packets) Violated("streams add up within the total", film);
 }
 

@@ -22,17 +22,24 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/avutil.h>
+#include <libavutil/dict.h>
+#include <libavutil/display.h>
 #include <libavutil/error.h>
 #include <libavutil/mem.h>
+#include <libavutil/pixdesc.h>
 }
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -174,10 +181,133 @@ StreamKind kindOf(const AVStream& stream) {
     switch (stream.codecpar->codec_type) {
         case AVMEDIA_TYPE_VIDEO:
             // Cover art is a picture, not the film's video.
-            return (stream.disposition & AV_DISPOSITION_ATTACHED_PIC) ? StreamKind::Other : StreamKind::Video;
+            return (stream.disposition & AV_DISPOSITION_ATTACHED_PIC) ? StreamKind::Cover : StreamKind::Video;
         case AVMEDIA_TYPE_AUDIO: return StreamKind::Audio;
+        case AVMEDIA_TYPE_SUBTITLE: return StreamKind::Subtitle;
+        case AVMEDIA_TYPE_ATTACHMENT: return StreamKind::Attachment;
         default: return StreamKind::Other;
     }
+}
+
+// The streams a film's length and rates are made of.
+bool isMedia(StreamKind kind) { return kind == StreamKind::Video || kind == StreamKind::Audio; }
+
+std::string tag(const AVDictionary* tags, const char* key) {
+    const AVDictionaryEntry* entry = av_dict_get(tags, key, nullptr, 0);
+    return entry && entry->value ? entry->value : "";
+}
+
+// FFmpeg's name of a colour property, with "unknown" and "reserved" as none.
+template <typename Property>
+std::string colourName(Property value, Property unspecified, const char* (*nameOf)(Property)) {
+    if (value == unspecified) return {};
+    const char* name = nameOf(value);
+    if (!name || std::strcmp(name, "reserved") == 0 || std::strcmp(name, "unknown") == 0) return {};
+    return name;
+}
+
+// Clockwise degrees, a multiple of 90 in [0, 360).
+int quarterTurns(double degrees) {
+    if (!std::isfinite(degrees)) return 0;
+    const long quarters = std::lround(degrees / 90.0);
+    return static_cast<int>(((quarters % 4) + 4) % 4) * 90;
+}
+
+// The display matrix turns the picture counterclockwise by what
+// av_display_rotation_get() says; showing it upright takes as much the
+// other way, as ffmpeg's own autorotation does. Files of older muxers state
+// a clockwise "rotate" tag instead.
+int rotationOf(const AVStream& stream) {
+    std::size_t size = 0;
+    const std::uint8_t* matrix = av_stream_get_side_data(&stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
+    if (matrix && size >= 9 * sizeof(std::int32_t))
+        return quarterTurns(-av_display_rotation_get(reinterpret_cast<const std::int32_t*>(matrix)));
+    const std::string rotate = tag(stream.metadata, "rotate");
+    if (rotate.empty()) return 0;
+    char* end = nullptr;
+    const double degrees = std::strtod(rotate.c_str(), &end);
+    return *end == '\0' ? quarterTurns(degrees) : 0;
+}
+
+void describePicture(const AVFormatContext& context, const AVStream& stream, FilmStream& s) {
+    const AVCodecParameters& parameters = *stream.codecpar;
+    s.width = std::max(parameters.width, 0);
+    s.height = std::max(parameters.height, 0);
+    // The container's ratio where it states one, else the stream header's.
+    const AVRational sar = av_guess_sample_aspect_ratio(const_cast<AVFormatContext*>(&context),
+                                                        const_cast<AVStream*>(&stream), nullptr);
+    if (sar.num > 0 && sar.den > 0) av_reduce(&s.sarNum, &s.sarDen, sar.num, sar.den, std::numeric_limits<int>::max());
+    s.rotation = rotationOf(stream);
+    if (const AVPixFmtDescriptor* format = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(parameters.format))) {
+        s.pixelFormat = format->name;
+        if (format->nb_components > 0) s.bitDepth = format->comp[0].depth;
+        s.chromaWidthShift = format->log2_chroma_w;
+        s.chromaHeightShift = format->log2_chroma_h;
+    }
+    s.transfer = colourName(parameters.color_trc, AVCOL_TRC_UNSPECIFIED, av_color_transfer_name);
+    s.primaries = colourName(parameters.color_primaries, AVCOL_PRI_UNSPECIFIED, av_color_primaries_name);
+    s.matrix = colourName(parameters.color_space, AVCOL_SPC_UNSPECIFIED, av_color_space_name);
+    if (stream.r_frame_rate.num > 0 && stream.r_frame_rate.den > 0) s.frameRate = av_q2d(stream.r_frame_rate);
+}
+
+FilmStream describe(const AVFormatContext& context, unsigned index) {
+    const AVStream& stream = *context.streams[index];
+    const AVCodecParameters& parameters = *stream.codecpar;
+    FilmStream s;
+    s.index = static_cast<int>(index);
+    s.kind = kindOf(stream);
+    s.codec = avcodec_get_name(parameters.codec_id);
+    if (parameters.bit_rate > 0) s.kbits = static_cast<double>(parameters.bit_rate) / 1000.0;
+    s.language = tag(stream.metadata, "language");
+    s.title = tag(stream.metadata, "title");
+    s.isDefault = (stream.disposition & AV_DISPOSITION_DEFAULT) != 0;
+    if (s.kind == StreamKind::Subtitle) {
+        const AVCodecDescriptor* codec = avcodec_descriptor_get(parameters.codec_id);
+        s.bitmap = codec && (codec->props & AV_CODEC_PROP_BITMAP_SUB);
+    }
+    if (s.kind == StreamKind::Audio) {
+        s.channels = std::max(parameters.ch_layout.nb_channels, 0);
+        s.sampleRate = std::max(parameters.sample_rate, 0);
+    }
+    if (s.kind == StreamKind::Video || s.kind == StreamKind::Cover) describePicture(context, stream, s);
+    if (stream.start_time != AV_NOPTS_VALUE)
+        s.startSeconds = static_cast<double>(stream.start_time) * av_q2d(stream.time_base);
+    return s;
+}
+
+// Tags every muxer writes by itself say nothing of the film. AVI names its
+// writing program "software".
+bool hasOwnTags(const AVDictionary* tags) {
+    static const char* const kWritten[] = {"encoder", "software", "major_brand", "minor_version", "compatible_brands",
+                                           "creation_time"};
+    const AVDictionaryEntry* entry = nullptr;
+    while ((entry = av_dict_get(tags, "", entry, AV_DICT_IGNORE_SUFFIX))) {
+        // MKV's are in capitals.
+        const auto written = [&](const char* key) { return ::strcasecmp(entry->key, key) == 0; };
+        if (std::none_of(std::begin(kWritten), std::end(kWritten), written)) return true;
+    }
+    return false;
+}
+
+// Whether the frames last for times more than half apart, from their sorted
+// presentation stamps. The longest and shortest hundredth of the durations,
+// and at least the one longest and shortest, are left out: a first or last
+// frame cut short, a frame the encoder skipped (AVI stores none for it) are
+// no change of rate. A stamp off by a tick of a coarse time base (29.97 fps in
+// milliseconds lasts 33 and 34) is within the half. Equal stamps (a frame
+// sent twice) are no duration.
+bool variableRate(std::vector<std::int64_t> stamps) {
+    std::sort(stamps.begin(), stamps.end());
+    std::vector<std::int64_t> durations;
+    durations.reserve(stamps.size());
+    for (std::size_t i = 1; i < stamps.size(); ++i)
+        if (stamps[i] > stamps[i - 1]) durations.push_back(stamps[i] - stamps[i - 1]);
+    const std::size_t outliers = (durations.size() + 99) / 100;
+    if (durations.size() < 2 * outliers + 2) return false;
+    std::sort(durations.begin(), durations.end());
+    const double shortest = static_cast<double>(durations[outliers]);
+    const double longest = static_cast<double>(durations[durations.size() - 1 - outliers]);
+    return longest > 1.5 * shortest;
 }
 
 // What the packet scan adds up.
@@ -186,13 +316,17 @@ struct Count {
     std::uint64_t totalBytes = 0, totalPackets = 0;
     // Earliest start and latest end over the packets' timestamps, in seconds.
     std::optional<double> first, last;
+    // The presentation stamps of the first video stream's packets, in its
+    // time base: 8 bytes a frame, 2.4 MB for three hours at 30 fps.
+    std::vector<std::int64_t> videoStamps;
 };
 
 // Reads every packet of the file from its start in a demuxer of its own:
 // reusing the first one would take a seek back to the start, which loses
 // packets with negative timestamps (WebM's first Opus packet).
 std::variant<Count, FilmError> countPackets(int fd, std::int64_t size, const std::string& path, std::size_t streams,
-                                            double seconds, const Progress& progress) {
+                                            std::optional<std::size_t> video, double seconds,
+                                            const Progress& progress) {
     Demuxer demuxer(fd, size);
     if (const int status = demuxer.open(path); status < 0) return unreadOrNotAFilm(demuxer, status, path);
 
@@ -219,6 +353,7 @@ std::variant<Count, FilmError> countPackets(int fd, std::int64_t size, const std
             ++count.packets[index];
         }
         const std::int64_t stamp = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+        if (video && index == *video && stamp != AV_NOPTS_VALUE) count.videoStamps.push_back(stamp);
         std::optional<double> at;
         if (stamp != AV_NOPTS_VALUE && index < demuxer->nb_streams) {
             const AVRational base = demuxer->streams[index]->time_base;
@@ -282,39 +417,39 @@ std::variant<Film, FilmError> read(const std::string& path, Counting counting, c
     if (const int status = avformat_find_stream_info(demuxer.get(), nullptr); status < 0)
         return unreadOrNotAFilm(demuxer, status, path);
 
-    bool video = false;
+    std::optional<std::size_t> video;  // the first video stream
+    bool audio = false;
     bool rateMissing = false;
     for (unsigned i = 0; i < demuxer->nb_streams; ++i) {
-        const AVStream& stream = *demuxer->streams[i];
-        const AVCodecParameters& parameters = *stream.codecpar;
-        FilmStream s;
-        s.index = static_cast<int>(i);
-        s.kind = kindOf(stream);
-        s.codec = avcodec_get_name(parameters.codec_id);
-        if (parameters.bit_rate > 0) s.kbits = static_cast<double>(parameters.bit_rate) / 1000.0;
-        else if (s.kind != StreamKind::Other) rateMissing = true;
+        FilmStream s = describe(*demuxer.get(), i);
+        if (!s.kbits && isMedia(s.kind)) rateMissing = true;
+        audio = audio || s.kind == StreamKind::Audio;
         if (s.kind == StreamKind::Video && !video) {
-            video = true;
-            if (parameters.width > 0 && parameters.height > 0) {
-                film.width = parameters.width;
-                film.height = parameters.height;
+            video = i;
+            if (s.width > 0 && s.height > 0) {
+                film.width = s.width;
+                film.height = s.height;
             }
-            if (stream.avg_frame_rate.num > 0 && stream.avg_frame_rate.den > 0)
-                film.fps = av_q2d(stream.avg_frame_rate);
+            const AVRational average = demuxer->streams[i]->avg_frame_rate;
+            if (average.num > 0 && average.den > 0) film.fps = av_q2d(average);
         }
         film.streams.push_back(std::move(s));
     }
+    film.chapters = static_cast<int>(std::min<unsigned>(demuxer->nb_chapters, std::numeric_limits<int>::max()));
+    film.tags = hasOwnTags(demuxer->metadata);
+    if (demuxer->start_time != AV_NOPTS_VALUE)
+        film.startSeconds = static_cast<double>(demuxer->start_time) / AV_TIME_BASE;
 
     const bool stated = demuxer->duration != AV_NOPTS_VALUE;
     if (stated) {
         film.seconds = static_cast<double>(demuxer->duration) / AV_TIME_BASE;
         if (film.seconds <= 0) return failure(FilmProblem::ZeroLength, path, {});
     }
-    if (!video) return failure(FilmProblem::NoVideo, path, {});
+    if (!video && !audio) return failure(FilmProblem::NoStreams, path, {});
 
     if (counting == Counting::Always || rateMissing || !stated) {
-        auto counted =
-            countPackets(fd.get(), opened.st_size, path, film.streams.size(), stated ? film.seconds : 0.0, progress);
+        auto counted = countPackets(fd.get(), opened.st_size, path, film.streams.size(), video,
+                                    stated ? film.seconds : 0.0, progress);
         if (auto* error = std::get_if<FilmError>(&counted)) return std::move(*error);
         const Count& count = std::get<Count>(counted);
         if (!stated) {
@@ -329,11 +464,13 @@ std::variant<Film, FilmError> read(const std::string& path, Counting counting, c
             FilmStream& s = film.streams[i];
             s.packetBytes = count.bytes[i];
             s.packets = count.packets[i];
-            if (!s.kbits && s.kind != StreamKind::Other) {
+            if (s.kind == StreamKind::Video) s.frames = s.packets;
+            if (!s.kbits && isMedia(s.kind)) {
                 s.kbits = static_cast<double>(s.packetBytes) * 8.0 / film.seconds / 1000.0;
                 s.kbitsSource = Source::Packets;
             }
         }
+        if (video) film.streams[*video].variableFrameRate = variableRate(count.videoStamps);
         film.packetBytes = count.totalBytes;
         film.packets = count.totalPackets;
     }
@@ -342,7 +479,7 @@ std::variant<Film, FilmError> read(const std::string& path, Counting counting, c
 
 }  // namespace velorata_calc::film
 
-extern "C" __attribute__((visibility("default"))) void velorata_film_read_1(
+extern "C" __attribute__((visibility("default"))) void velorata_film_read_2(
     const std::string* path, velorata_calc::Counting counting, const velorata_calc::Progress* progress,
     std::variant<velorata_calc::Film, velorata_calc::FilmError>* result) {
     *result = velorata_calc::film::read(*path, counting, progress ? *progress : velorata_calc::Progress{});

@@ -19,7 +19,7 @@ std::variant<Film, FilmError> read(const std::string& path, Counting counting, c
 // interface: a module from another build of a different Film layout is not
 // found rather than misread. Program and module come from one build and one
 // package; both use the same C++ library, so C++ types cross the boundary.
-#define VELORATA_FILM_ENTRY "velorata_film_read_1"
+#define VELORATA_FILM_ENTRY "velorata_film_read_2"
 extern "C" {
 using VelorataFilmEntry = void (*)(const std::string* path, velorata_calc::Counting counting,
                                    const velorata_calc::Progress* progress,

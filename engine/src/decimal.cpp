@@ -4,6 +4,8 @@
 
 #include "decimal.h"
 
+#include <cerrno>
+
 #include "velorata/engine.h"
 
 #include <cmath>
@@ -83,6 +85,20 @@ double parse(const std::string& plain) {
     }
     if (std::isinf(value)) throw EVariantError();
     if (value == 0.0 && plain.find_first_of("123456789") != std::string::npos) throw EVariantError();
+    return value;
+}
+
+std::optional<double> readWhole(std::string_view text, bool& outOfRange) {
+    const std::string copy(text);
+    char* end = nullptr;
+    double value = 0.0;
+    {
+        const CLocale c;
+        errno = 0;
+        value = std::strtod(copy.c_str(), &end);
+        outOfRange = errno == ERANGE;
+    }
+    if (copy.empty() || end != copy.c_str() + copy.size()) return std::nullopt;
     return value;
 }
 

@@ -11,7 +11,9 @@
 // library's. Everything else (shortest digits, fixed layout) is done here.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace engine::decimal {
 
@@ -19,6 +21,11 @@ namespace engine::decimal {
 // correctly rounded. A text beyond the double range, or a non-zero text that
 // would round to zero, raises EVariantError.
 double parse(const std::string& plain);
+
+// strtod in the "C" locale over the whole text: nothing unless every byte
+// of it is read. `outOfRange` tells a value beyond the double range, or one
+// that underflows.
+std::optional<double> readWhole(std::string_view text, bool& outOfRange);
 
 // A finite whole double, every digit of it ("-" for a negative value).
 std::string whole(double value);

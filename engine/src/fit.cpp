@@ -36,6 +36,15 @@ constexpr ContainerFacts kContainers[] = {
     {Container::Mkv, "mkv", AudioCodec::Opus, {747.0, 7.09}, 2.0},
     {Container::Webm, "webm", AudioCodec::Opus, {689.0, 7.09}, 3.0},
     {Container::Avi, "avi", AudioCodec::Mp3, {10023.0, 24.21}, 3.0},
+    // Audio alone. M4A: MP4's tables without the video's frame entries; an
+    // AAC packet costs its size entry and a share of a chunk's. MP3: the
+    // frames carry their own headers; an ID3 tag and the first (Xing)
+    // frame are all the file adds. Ogg: 27 bytes a page of about a second
+    // of Opus packets, and one lacing byte a packet. MKA: MKV's.
+    {Container::M4a, "m4a", AudioCodec::Aac, {1020.0, 6.0}, 2.0},
+    {Container::Mp3, "mp3", AudioCodec::Mp3, {1500.0, 0.0}, 2.0},
+    {Container::Ogg, "ogg", AudioCodec::Opus, {1500.0, 1.6}, 2.0},
+    {Container::Mka, "mka", AudioCodec::Opus, {747.0, 7.09}, 2.0},
 };
 
 const ContainerFacts& factsOf(Container container) {
@@ -72,7 +81,13 @@ std::optional<Container> containerOfFileName(std::string_view fileName) {
     if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return std::nullopt;
     const std::string extension = lowered(fileName.substr(dot + 1));
     if (extension == "m4v") return Container::Mp4;
+    if (extension == "opus") return Container::Ogg;
     return containerNamed(extension);
+}
+
+bool audioOnly(Container container) {
+    return container == Container::M4a || container == Container::Mp3 || container == Container::Ogg ||
+           container == Container::Mka;
 }
 
 AudioCodec audioCodecOf(Container container) { return factsOf(container).audio; }
@@ -130,7 +145,13 @@ bool among(std::string_view codec, std::initializer_list<std::string_view> codec
 
 bool containerTakesAudio(Container container, std::string_view codec) {
     switch (container) {
-        case Container::Mp4: return among(codec, {"aac", "mp3", "ac3", "eac3", "alac"});
+        // What phones, browsers and TVs play from an MP4: AC-3, DTS, PCM and
+        // FLAC are encoded again.
+        case Container::Mp4: return among(codec, {"aac", "mp3"});
+        case Container::M4a: return among(codec, {"aac"});
+        case Container::Mp3: return among(codec, {"mp3"});
+        case Container::Ogg: return among(codec, {"opus"});
+        case Container::Mka:
         case Container::Mkv:
             return among(codec, {"aac", "mp3", "mp2", "opus", "vorbis", "flac", "ac3", "eac3", "dts", "alac",
                                  "pcm_s16le", "pcm_s24le"});
@@ -148,6 +169,10 @@ bool containerTakesVideo(Container container, std::string_view codec) {
             return among(codec, {"h264", "hevc", "mpeg4", "av1", "vp8", "vp9", "mpeg2video", "theora", "msmpeg4v3"});
         case Container::Webm: return among(codec, {"vp8", "vp9", "av1"});
         case Container::Avi: return among(codec, {"mpeg4", "h264", "msmpeg4v3", "mjpeg"});
+        case Container::M4a:
+        case Container::Mp3:
+        case Container::Ogg:
+        case Container::Mka: return false;
     }
     return false;
 }

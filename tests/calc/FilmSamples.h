@@ -4,8 +4,10 @@
 
 // The films and non-films the film tests read, made once per test program in
 // a scratch folder with FFmpeg's lavfi sources: noise over testsrc2, so that
-// the video does not compress away, 1.5 s at 160x90 and 25 fps. The whole set
-// takes about a second of CPU.
+// the video does not compress away, 1.5 s at 160x90 and 25 fps; then films of
+// one second that each carry one thing a re-encode must keep (a rotation, ten
+// bits, PQ, a pixel shape, tracks with languages, subtitles, a cover,
+// chapters, a changing frame rate). The whole set takes a few seconds of CPU.
 #pragma once
 
 #include <fcntl.h>
@@ -19,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <sstream>
 #include <stdexcept>
@@ -35,10 +38,15 @@ constexpr int kHeight = 90;
 constexpr double kFps = 25;
 constexpr double kAudioKbits[2] = {64, 96};  // the MP4's two tracks
 
+struct Ran {
+    int status = -1;  // the exit status, -1 when it did not exit
+    std::string output;
+};
+
 // Runs a program (from PATH: ffmpeg and ffprobe) without a shell; its
 // standard output goes to `output`, a file, when given, else is returned
-// (with its standard error when `withErrors`).
-inline std::string Run(const std::vector<std::string>& argv, const std::string& output = {}, bool withErrors = false) {
+// (with its standard error when `withErrors`), with its exit status.
+inline Ran RunForStatus(const std::vector<std::string>& argv, const std::string& output = {}, bool withErrors = false) {
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -64,9 +72,60 @@ inline std::string Run(const std::vector<std::string>& argv, const std::string& 
         ::close(pipe[0]);
     }
     int status = 0;
-    if (spawned != 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error("failed: " + argv[0] + " ... " + argv.back());
-    return text;
+    if (spawned != 0 || ::waitpid(pid, &status, 0) != pid) throw std::runtime_error("cannot run " + argv[0]);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text};
+}
+
+// The same, for a program that must succeed.
+inline std::string Run(const std::vector<std::string>& argv, const std::string& output = {}, bool withErrors = false) {
+    Ran ran = RunForStatus(argv, output, withErrors);
+    if (ran.status != 0) throw std::runtime_error("failed: " + argv[0] + " ... " + argv.back());
+    return std::move(ran.output);
+}
+
+// What ffprobe reads of a file's first video stream, by ffprobe's names:
+// pix_fmt, sample_aspect_ratio, r_frame_rate ("30000/1001"), nb_read_packets
+// and, when it has a display matrix, rotation (counterclockwise degrees).
+inline std::map<std::string, std::string> ProbeVideo(const std::string& path) {
+    std::istringstream lines(Run({"ffprobe", "-v", "error", "-count_packets", "-select_streams", "v:0",
+                                  "-show_entries",
+                                  "stream=pix_fmt,sample_aspect_ratio,r_frame_rate,nb_read_packets"
+                                  ":stream_side_data=rotation",
+                                  "-of", "default=nw=1", "file:" + path}));
+    std::map<std::string, std::string> values;
+    std::string line;
+    while (std::getline(lines, line))
+        if (const auto equals = line.find('='); equals != std::string::npos)
+            values[line.substr(0, equals)] = line.substr(equals + 1);
+    return values;
+}
+
+// A Blu-ray subtitle (PGS) file of two display sets that show nothing: enough
+// for a muxer to copy and a demuxer to name. Each segment is "PG", its
+// presentation and decoding stamps at 90 kHz, its type and its size.
+inline std::string PgsSubtitles() {
+    const auto be = [](std::string& out, std::uint32_t value, int bytes) {
+        for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8) out += static_cast<char>((value >> shift) & 0xff);
+    };
+    const auto segment = [&](std::uint32_t pts, int type, const std::string& payload) {
+        std::string out = "PG";
+        be(out, pts, 4);
+        be(out, 0, 4);
+        be(out, static_cast<std::uint32_t>(type), 1);
+        be(out, static_cast<std::uint32_t>(payload.size()), 2);
+        return out + payload;
+    };
+    std::string file;
+    for (const std::uint32_t pts : {9000u, 81000u}) {
+        // Presentation composition: 160x90, 0x10 for 24 fps, number 0, an
+        // epoch start, no palette update, palette 0, no objects.
+        std::string composition;
+        be(composition, 160, 2);
+        be(composition, 90, 2);
+        for (const int byte : {0x10, 0, 0, 0x80, 0, 0, 0}) composition += static_cast<char>(byte);
+        file += segment(pts, 0x16, composition) + segment(pts, 0x80, {});  // and its end
+    }
+    return file;
 }
 
 // ffprobe's count of a file's packets, by stream and in all.
@@ -126,6 +185,13 @@ private:
     }
 
     void Make() const {
+        MakeFilms();
+        MakePictures();
+        MakeTracks();
+        MakeNonFilms();
+    }
+
+    void MakeFilms() const {
         const std::string video = "testsrc2=s=160x90:r=25:d=1.5,noise=alls=20:allf=t+u";
         const std::vector<std::string> ff = {"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i", video};
         const auto make = [&](std::vector<std::string> tail, const std::string& output = {}) {
@@ -157,7 +223,65 @@ private:
         Run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i", tone, "-f", "lavfi", "-i",
              "color=red:s=64x64:d=0.04", "-map", "0", "-map", "1", "-c:a", "libmp3lame", "-c:v", "mjpeg",
              "-frames:v", "1", "-disposition:v:0", "attached_pic", path("cover.mp3")});
+    }
 
+    static std::vector<std::string> Ffmpeg(const std::string& lavfi, const std::vector<std::string>& tail) {
+        std::vector<std::string> argv = {"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i", lavfi};
+        argv.insert(argv.end(), tail.begin(), tail.end());
+        return argv;
+    }
+
+    // A second of 160x90 each, that differ in how the picture is to be shown.
+    void MakePictures() const {
+        const std::string second = "testsrc2=s=160x90:r=25:d=1";
+        const auto x264 = [&](const std::string& name, std::vector<std::string> options, const std::string& source) {
+            options.insert(options.end(), {"-c:v", "libx264", "-preset", "ultrafast", path(name)});
+            Run(Ffmpeg(source.empty() ? second : source, options));
+        };
+        x264("plain.mp4", {}, {});
+        // FFmpeg 5.1 turns the "rotate" tag into a display matrix only when
+        // the stream is copied.
+        for (const char* degrees : {"90", "270"})
+            Run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", path("plain.mp4"), "-c", "copy", "-metadata:s:v:0",
+                 std::string("rotate=") + degrees, path(std::string("rotate") + degrees + ".mp4")});
+        Run(Ffmpeg(second, {"-c:v", "libx265", "-preset", "ultrafast", "-x265-params", "log-level=none", "-pix_fmt",
+                            "yuv420p10le", path("hevc10.mp4")}));
+        x264("pq.mkv", {"-color_trc", "smpte2084", "-color_primaries", "bt2020", "-colorspace", "bt2020nc"}, {});
+        x264("anamorphic.mkv", {"-vf", "setsar=64/45"}, {});
+        x264("yuv444.mkv", {"-pix_fmt", "yuv444p"}, {});
+        x264("yuv422.mkv", {"-pix_fmt", "yuv422p"}, {});
+        // A second at 30 fps then one at 60, in milliseconds: frames of 33/34
+        // then 16/17 ms. The MP4 states a base rate of 60 and an average of 45.
+        for (const char* name : {"vfr.mkv", "vfr.mp4"})
+            x264(name, {"-fps_mode", "vfr", "-enc_time_base", "-1"},
+                 "testsrc2=s=160x90:r=30:d=1[a];testsrc2=s=160x90:r=60:d=1[b];[a][b]concat=n=2:v=1:a=0,settb=1/1000");
+        // 29.97 fps in milliseconds: 33 and 34 ms, a constant rate all the same.
+        x264("ntsc.mkv", {}, "testsrc2=s=160x90:r=30000/1001:d=1");
+        x264("offset.mkv", {"-output_ts_offset", "2"}, {});
+        Write("chapters.txt", ";FFMETADATA1\ntitle=A film with chapters\n[CHAPTER]\nTIMEBASE=1/1000\nSTART=0\nEND=500\n"
+                              "title=One\n[CHAPTER]\nTIMEBASE=1/1000\nSTART=500\nEND=1000\ntitle=Two\n");
+        x264("chapters.mp4", {"-i", path("chapters.txt"), "-map", "0", "-map_metadata", "1", "-map_chapters", "1"}, {});
+    }
+
+    // One MKV of every kind of stream: video, two audio tracks with their
+    // languages, a text and a picture subtitle, a cover and a font.
+    void MakeTracks() const {
+        Run(Ffmpeg("color=red:s=32x32", {"-frames:v", "1", path("cover.jpg")}));
+        Write("font.ttf", "not really a font, but a muxer does not look");
+        Write("subs.srt", "1\n00:00:00,100 --> 00:00:00,900\nCiao\n");
+        Write("subs.sup", PgsSubtitles());
+        Run(Ffmpeg("testsrc2=s=160x90:r=25:d=1",
+                   {"-f", "lavfi", "-i", "sine=d=1:r=48000", "-f", "lavfi", "-i", "sine=f=660:d=1:r=44100", "-i",
+                    path("subs.srt"), "-i", path("subs.sup"), "-map", "0", "-map", "1", "-map", "2", "-map", "3",
+                    "-map", "4", "-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac", "-ac:a:0", "2", "-c:s:0", "srt",
+                    "-c:s:1", "copy", "-metadata:s:a:0", "language=eng", "-metadata:s:a:0", "title=Commentary",
+                    "-metadata:s:a:1", "language=ita", "-disposition:a:0", "default", "-disposition:a:1", "0",
+                    "-metadata:s:s:0", "language=ita", "-attach", path("cover.jpg"), "-metadata:s:t:0",
+                    "mimetype=image/jpeg", "-attach", path("font.ttf"), "-metadata:s:t:1",
+                    "mimetype=application/x-truetype-font", path("tracks.mkv")}));
+    }
+
+    void MakeNonFilms() const {
         std::ifstream mp4(path("film.mp4"), std::ios::binary);
         const std::string whole((std::istreambuf_iterator<char>(mp4)), std::istreambuf_iterator<char>());
         Write("truncated.mp4", whole.substr(0, whole.size() * 6 / 10));

@@ -3,8 +3,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // readFilm() over films made here with FFmpeg's lavfi sources, one per
-// container, against ffprobe's own count of their packets; then the inputs
-// that are not films, each with the problem it must report.
+// container, against ffprobe's own count of their packets; what it reads of
+// the picture, the tracks and the container for a faithful re-encode; then
+// the inputs that are not films, each with the problem it must report.
 //
 // The program lies beside velorata-calc, so that readFilm() finds the film
 // module there as velorata-calc does.
@@ -153,6 +154,211 @@ TEST(ReadsFilmStreams, ProgressGrowsToOneAFewTimesASecond) {
     for (std::size_t i = 1; i + 1 < times.size(); ++i) EXPECT_GE(times[i] - times[i - 1], std::chrono::milliseconds(250));
 }
 
+// ------------------------------------------------------------ what a re-encode keeps
+
+const FilmStream* FirstOf(const Film& film, StreamKind kind) {
+    for (const FilmStream& s : film.streams)
+        if (s.kind == kind) return &s;
+    return nullptr;
+}
+
+struct Picture {
+    const char* name;
+    int rotation;            // clockwise, to show it upright
+    const char* pixelFormat;
+    int bitDepth;
+    int chromaWidthShift, chromaHeightShift;
+    int sarNum, sarDen;
+    const char* transfer;
+    const char* primaries;
+    const char* matrix;
+    bool variableFrameRate;
+    friend void PrintTo(const Picture& picture, std::ostream* os) { *os << picture.name; }
+};
+
+class ReadsPicture : public ::testing::TestWithParam<Picture> {};
+
+// The first video stream as made, and as ffprobe reads it where ffprobe has
+// its own word: its display matrix turns counterclockwise, ours clockwise.
+TEST_P(ReadsPicture, AsMadeAndAsFfprobeSees) {
+    const Picture& made = GetParam();
+    const std::string path = Samples().path(made.name);
+    const Film film = ReadOk(readFilm(path, Counting::Always));
+    const FilmStream* video = FirstOf(film, StreamKind::Video);
+    ASSERT_NE(video, nullptr);
+    std::map<std::string, std::string> probe = film_samples::ProbeVideo(path);
+
+    EXPECT_EQ(video->width, 160);
+    EXPECT_EQ(video->height, 90);
+    EXPECT_EQ(video->rotation, made.rotation);
+    const std::string probed = probe["rotation"];
+    EXPECT_EQ(video->rotation, ((probed.empty() ? 0 : -std::stoi(probed)) + 360) % 360) << "ffprobe: " << probed;
+    EXPECT_EQ(video->pixelFormat, made.pixelFormat);
+    EXPECT_EQ(video->pixelFormat, probe["pix_fmt"]);
+    EXPECT_EQ(video->bitDepth, made.bitDepth);
+    EXPECT_EQ(video->chromaWidthShift, made.chromaWidthShift);
+    EXPECT_EQ(video->chromaHeightShift, made.chromaHeightShift);
+    EXPECT_EQ(std::to_string(video->sarNum) + ":" + std::to_string(video->sarDen), probe["sample_aspect_ratio"]);
+    EXPECT_EQ(video->sarNum, made.sarNum);
+    EXPECT_EQ(video->sarDen, made.sarDen);
+    EXPECT_EQ(video->transfer, made.transfer);
+    EXPECT_EQ(video->primaries, made.primaries);
+    EXPECT_EQ(video->matrix, made.matrix);
+    EXPECT_EQ(video->variableFrameRate, made.variableFrameRate);
+    EXPECT_EQ(std::to_string(video->frames), probe["nb_read_packets"]);
+    EXPECT_GT(video->frames, 20u);
+    const std::string rate = probe["r_frame_rate"];
+    ASSERT_TRUE(video->frameRate);
+    EXPECT_NEAR(*video->frameRate, std::stod(rate) / std::stod(rate.substr(rate.find('/') + 1)), 1e-9) << rate;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Films, ReadsPicture,
+    ::testing::Values(Picture{"plain.mp4", 0, "yuv420p", 8, 1, 1, 1, 1, "", "", "", false},
+                      Picture{"rotate90.mp4", 270, "yuv420p", 8, 1, 1, 1, 1, "", "", "", false},
+                      Picture{"rotate270.mp4", 90, "yuv420p", 8, 1, 1, 1, 1, "", "", "", false},
+                      Picture{"hevc10.mp4", 0, "yuv420p10le", 10, 1, 1, 1, 1, "", "", "", false},
+                      Picture{"pq.mkv", 0, "yuv420p", 8, 1, 1, 1, 1, "smpte2084", "bt2020", "bt2020nc", false},
+                      Picture{"anamorphic.mkv", 0, "yuv420p", 8, 1, 1, 64, 45, "", "", "", false},
+                      Picture{"yuv444.mkv", 0, "yuv444p", 8, 0, 0, 1, 1, "", "", "", false},
+                      Picture{"yuv422.mkv", 0, "yuv422p", 8, 1, 0, 1, 1, "", "", "", false},
+                      Picture{"vfr.mkv", 0, "yuv420p", 8, 1, 1, 1, 1, "", "", "", true},
+                      Picture{"vfr.mp4", 0, "yuv420p", 8, 1, 1, 1, 1, "", "", "", true},
+                      Picture{"ntsc.mkv", 0, "yuv420p", 8, 1, 1, 1, 1, "", "", "", false},
+                      Picture{"film.webm", 0, "yuv420p", 8, 1, 1, 1, 1, "", "", "", false},
+                      Picture{"film.avi", 0, "yuv420p", 8, 1, 1, 1, 1, "", "", "", false}),
+    [](const auto& info) {
+        std::string name;
+        for (const char c : std::string(info.param.name)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        return name;
+    });
+
+// Every kind of stream in one MKV, in the file's order, each with what tells
+// it from its neighbours.
+TEST(ReadsTracks, EachKindWithItsLanguageTitleAndShape) {
+    const Film film = ReadOk(readFilm(Samples().path("tracks.mkv"), Counting::Always));
+    std::vector<StreamKind> kinds;
+    for (const FilmStream& s : film.streams) kinds.push_back(s.kind);
+    ASSERT_EQ(kinds, (std::vector{StreamKind::Video, StreamKind::Audio, StreamKind::Audio, StreamKind::Subtitle,
+                                  StreamKind::Subtitle, StreamKind::Cover, StreamKind::Attachment}));
+    const FilmStream& commentary = film.streams[1];
+    EXPECT_EQ(commentary.language, "eng");
+    EXPECT_EQ(commentary.title, "Commentary");
+    EXPECT_TRUE(commentary.isDefault);
+    EXPECT_EQ(commentary.channels, 2);
+    EXPECT_EQ(commentary.sampleRate, 48000);
+    const FilmStream& second = film.streams[2];
+    EXPECT_EQ(second.language, "ita");
+    EXPECT_EQ(second.title, "");
+    EXPECT_FALSE(second.isDefault);
+    EXPECT_EQ(second.channels, 1);
+    EXPECT_EQ(second.sampleRate, 44100);
+
+    EXPECT_EQ(film.streams[3].codec, "subrip");
+    EXPECT_EQ(film.streams[3].language, "ita");
+    EXPECT_FALSE(film.streams[3].bitmap);
+    EXPECT_EQ(film.streams[4].codec, "hdmv_pgs_subtitle");
+    EXPECT_TRUE(film.streams[4].bitmap);
+    // The cover is a picture, not the film's frame.
+    EXPECT_EQ(film.streams[5].codec, "mjpeg");
+    EXPECT_EQ(film.streams[5].width, 32);
+    EXPECT_EQ(film.streams[5].height, 32);
+    EXPECT_EQ(film.width, 160);
+    EXPECT_EQ(film.streams[6].codec, "ttf");
+    // Only the film's own video and audio make its rates.
+    EXPECT_TRUE(film.streams[0].kbits && film.streams[1].kbits && film.streams[2].kbits);
+    for (std::size_t i = 3; i < film.streams.size(); ++i) EXPECT_FALSE(film.streams[i].kbits) << i;
+}
+
+// Audio with no video is a film of its length: a frame it does not have is
+// unset, and a cover picture is no video.
+TEST(ReadsTracks, AudioAloneIsAFilmWithoutAFrame) {
+    for (const char* name : {"audio.m4a", "cover.mp3"}) {
+        SCOPED_TRACE(name);
+        const Film film = ReadOk(readFilm(Samples().path(name), Counting::Always));
+        EXPECT_NEAR(film.seconds, film_samples::kSeconds, 0.1);
+        EXPECT_FALSE(film.width || film.height || film.fps);
+        EXPECT_EQ(FirstOf(film, StreamKind::Video), nullptr);
+        const FilmStream* audio = FirstOf(film, StreamKind::Audio);
+        ASSERT_NE(audio, nullptr);
+        EXPECT_EQ(audio->channels, 1);
+        EXPECT_EQ(audio->sampleRate, 48000);
+        ASSERT_TRUE(audio->kbits);
+        EXPECT_GT(*audio->kbits, 0);
+    }
+    const Film song = ReadOk(readFilm(Samples().path("cover.mp3"), Counting::AsNeeded));
+    const FilmStream* cover = FirstOf(song, StreamKind::Cover);
+    ASSERT_NE(cover, nullptr);
+    EXPECT_EQ(cover->width, 64);
+}
+
+struct Container {
+    const char* name;
+    int chapters;
+    bool tags;
+    double startSeconds;
+    friend void PrintTo(const Container& container, std::ostream* os) { *os << container.name; }
+};
+
+class ReadsContainer : public ::testing::TestWithParam<Container> {};
+
+// What the container holds beside its streams. The tags every muxer writes
+// (the encoder, MP4's brands) are none of the film's own.
+TEST_P(ReadsContainer, ChaptersTagsAndStart) {
+    const Container& made = GetParam();
+    const Film film = ReadOk(readFilm(Samples().path(made.name), Counting::AsNeeded));
+    EXPECT_EQ(film.chapters, made.chapters);
+    EXPECT_EQ(film.tags, made.tags);
+    EXPECT_NEAR(film.startSeconds, made.startSeconds, 0.01);
+    const FilmStream* video = FirstOf(film, StreamKind::Video);
+    ASSERT_NE(video, nullptr);
+    EXPECT_NEAR(video->startSeconds, made.startSeconds, 0.05);
+}
+
+INSTANTIATE_TEST_SUITE_P(Films, ReadsContainer,
+                         ::testing::Values(Container{"film.mp4", 0, false, 0}, Container{"film.mkv", 0, false, 0},
+                                           Container{"film.avi", 0, false, 0}, Container{"chapters.mp4", 2, true, 0},
+                                           Container{"offset.mkv", 0, false, 2}),
+                         [](const auto& info) {
+                             std::string name;
+                             for (const char c : std::string(info.param.name))
+                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name;
+                         });
+
+// velorata-calc's computation and check are of a video's rate: a film of
+// audio alone is refused as it was before readFilm() read it. The check's
+// JSON names every stream's kind and what a re-encode needs of it.
+TEST(VelorataCalcFilm, AudioAloneIsRefusedAndStreamsAreInTheJson) {
+    const std::string audio = Samples().path("audio.m4a");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--film", audio, "--disc", "700"}, {"check", audio, "--size", "8MB"}}) {
+        SCOPED_TRACE(args.front());
+        std::vector<std::string> argv = {VELORATA_CALC};
+        argv.insert(argv.end(), args.begin(), args.end());
+        const film_samples::Ran ran = film_samples::RunForStatus(argv, {}, true);
+        EXPECT_EQ(ran.status, 2);
+        EXPECT_EQ(ran.output, "velorata-calc: '" + audio + "': no video stream\n");
+    }
+
+    const film_samples::Ran check = film_samples::RunForStatus(
+        {"env", "LC_ALL=C", VELORATA_CALC, "check", Samples().path("tracks.mkv"), "--size", "8MB", "--json"});
+    EXPECT_EQ(check.status, 0);
+    const std::string& json = check.output;
+    std::size_t at = 0;
+    for (const char* kind : {"video", "audio", "audio", "subtitle", "subtitle", "cover", "attachment"}) {
+        at = json.find(std::string("\"kind\": \"") + kind + "\"", at);
+        ASSERT_NE(at, std::string::npos) << kind << " in order in\n" << json;
+        ++at;
+    }
+    for (const char* fragment :
+         {"\"width\": 160, \"height\": 90, \"sar\": \"1:1\", \"rotation\": 0, \"pixel_format\": \"yuv420p\", "
+          "\"bit_depth\": 8, \"transfer\": \"\", \"frames\": 25, \"variable_frame_rate\": false}",
+          "\"channels\": 2, \"sample_rate\": 48000, \"language\": \"eng\", \"title\": \"Commentary\"}",
+          "\"channels\": 1, \"sample_rate\": 44100, \"language\": \"ita\"}"})
+        EXPECT_NE(json.find(fragment), std::string::npos) << fragment << " in\n" << json;
+}
+
 // A name is a file's path whatever it holds: spaces, quotes, a leading dash,
 // bytes that are not UTF-8, and words libavformat would take for a protocol.
 class OddName : public ::testing::TestWithParam<std::string> {};
@@ -213,8 +419,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Bad{"an MP4 cut before its index", "truncated.mp4", FilmProblem::NotAFilm},
                       Bad{"a playlist naming a film", "playlist.m3u8", FilmProblem::NotAFilm},
                       Bad{"a concat script naming a film", "list.ffconcat", FilmProblem::NotAFilm},
-                      Bad{"audio alone", "audio.m4a", FilmProblem::NoVideo},
-                      Bad{"audio with its cover picture", "cover.mp3", FilmProblem::NoVideo},
+                      Bad{"subtitles alone", "subs.srt", FilmProblem::NoStreams},
+                      Bad{"picture subtitles alone", "subs.sup", FilmProblem::NoStreams},
                       Bad{"a raw H.264 stream, no timestamps", "raw.h264", FilmProblem::NoDuration},
                       Bad{"an MP4 without frames", "empty-track.mp4", FilmProblem::ZeroLength}),
     [](const auto& info) {

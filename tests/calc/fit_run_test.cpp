@@ -263,11 +263,30 @@ TEST_F(FitRuns, StreamsAreThoseTheContainerTakes) {
     const std::string& asked = fitted_.at("OpusToMp4X264").ran.out;
     EXPECT_EQ(Field(asked.substr(asked.rfind("\"audio\": [")), "kbits"), "48.000");
 
+    // Under the floor, the frame is measured: the size that scored best on
+    // the film's samples, among the film's own and the floor's.
     const std::string& big = fitted_.at("BigToMp4Scaled").ran.out;
-    EXPECT_EQ(Field(big, "scaled"), "true");
-    EXPECT_EQ(Field(big, "width"), "426");
-    EXPECT_EQ(Field(big, "height"), "240");
-    EXPECT_GE(std::stod(Field(big, "bits_per_pixel")), engine::fit::bitsPerPixelFloor("x264"));
+    if (Field(big, "method") == "\"bits-per-pixel\"") {
+        // Too short a film for samples worth their time: the floor decides.
+        EXPECT_EQ(Field(big, "width"), "426");
+        EXPECT_EQ(Field(big, "height"), "240");
+        EXPECT_GE(std::stod(Field(big, "bits_per_pixel")), engine::fit::bitsPerPixelFloor("x264"));
+        return;
+    }
+    EXPECT_EQ(Field(big, "method"), "\"ssim\"");
+    const std::string candidates = big.substr(big.find("\"candidates\": ["));
+    std::smatch m;
+    double bestSsim = -1;
+    std::string bestWidth;
+    for (auto it = candidates.cbegin();
+         std::regex_search(it, candidates.cend(), m, std::regex("\"width\": (\\d+), \"height\": \\d+, \"ssim\": ([0-9.]+)"));
+         it = m.suffix().first)
+        if (std::stod(m[2]) > bestSsim) {
+            bestSsim = std::stod(m[2]);
+            bestWidth = m[1];
+        }
+    EXPECT_GT(bestSsim, 0.5) << big;
+    EXPECT_EQ(Field(big, "width"), bestWidth) << big;
 }
 
 // A film already under the limit is copied, not encoded, and does not grow;
@@ -367,8 +386,9 @@ TEST_F(FitRuns, WhatCannotFitIsNotWritten) {
         << over.err;
     EXPECT_EQ(over.out, "");
     const Ran refused = Launch({kCalc, "fit", "aac.mkv", "--size", "0.02MB", "--output", "out.avi", "--audio", "0"}, folder);
-    EXPECT_EQ(refused.status, 2) << refused.err;
-    EXPECT_NE(refused.err.find("ffmpeg failed"), std::string::npos) << refused.err;
+    // The encoder's floor is a limit no encode reaches: "does not fit".
+    EXPECT_EQ(refused.status, 1) << refused.err;
+    EXPECT_NE(refused.err.find("does not fit"), std::string::npos) << refused.err;
     EXPECT_NE(refused.err.find("bitrate too low"), std::string::npos) << refused.err;
     EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"aac.mkv"});
 }

@@ -95,6 +95,8 @@ QList<Example> ManualExamples(const QString& path) {
 class TestVelorataCalc : public QObject {
     Q_OBJECT
 
+    QTemporaryDir m_films;  // what the tests make with ffmpeg
+
 private slots:
     void commandLines_data() {
         QTest::addColumn<QStringList>("args");
@@ -180,10 +182,6 @@ private slots:
             << QStringList{"--audio", "1" + QString(400, '0')} << c << 1 << ""
             << kConversion + "velorata-calc: '--audio': cannot read '1" + QString(400, '0') +
                    "': the number is beyond the range of numbers\n";
-        QTest::newRow("size beyond the double range")
-            << QStringList{"--size", "1" + QString(400, '0') + "GB"} << c << 1 << ""
-            << kConversion + "velorata-calc: '--size': cannot read '1" + QString(400, '0') +
-                   "GB': the number is beyond the range of numbers\n";
         // Its packets, and the bytes they cost, beyond the range of numbers.
         QTest::newRow("a length no container can count")
             << QStringList{"--length", QString(308, '9'), "--container", "mkv"} << c << 1 << "" << kConversion;
@@ -257,11 +255,20 @@ private slots:
             << "velorata-calc: '--size': '0' is no limit for 'fit': give a size above 0 (8MB, 4.7GB)\n" + kTryHelp;
         QTest::newRow("fit prints no commands")
             << QStringList{"fit", "film.mkv", "--size", "8MB", "--output", "o.mp4", "--ffmpeg"} << c << 2 << ""
-            << "velorata-calc: '--ffmpeg' is not for 'fit': it takes --size or --disc, --output, --codec, --audio, "
-               "--margin, --fill, --frame, --fps, --force and --json\n" + kTryHelp;
-        QTest::newRow("fit with a fill out of range")
-            << QStringList{"fit", "film.mkv", "--size", "8MB", "--output", "o.mp4", "--fill", "101"} << c << 2 << ""
-            << "velorata-calc: '--fill': cannot read '101' as a percentage from 50 to 100\n" + kTryHelp;
+            << "velorata-calc: '--ffmpeg' is not for 'fit': it takes --size or --disc, --audio, --output, --margin, "
+               "--frame, --fps, --codec, --start, --end or --duration, --speed, --keep-hdr, --max-height, --fill, "
+               "--no-video, --force and --json\n" + kTryHelp;
+        QTest::newRow("fit's list in Italian")
+            << QStringList{"fit", "film.mkv", "--size", "8MB", "--output", "o.mp4", "--si"} << it << 2 << ""
+            << "velorata-calc: '--si' non vale per 'fit': accetta --size o --disc, --audio, --output, --margin, "
+               "--frame, --fps, --codec, --start, --end o --duration, --speed, --keep-hdr, --max-height, --fill, "
+               "--no-video, --force e --json\n" + kProvaHelp;
+        // Pass 2 aims at 99 % of the limit: a fill above it is never reached.
+        for (const char* fill : {"99.5", "100", "49"})
+            QTest::addRow("fit with a fill of %s", fill)
+                << QStringList{"fit", "film.mkv", "--size", "8MB", "--output", "o.mp4", "--fill", fill} << c << 2 << ""
+                << "velorata-calc: '--fill': cannot read '" + QString::fromLatin1(fill) +
+                       "' as a percentage from 50 to 99: pass 2 aims at 99 % of the limit\n" + kTryHelp;
         QTest::newRow("x264 in webm for fit")
             << QStringList{"fit", "film.mkv", "--size", "8MB", "--output", "o.webm", "--codec", "x264"} << c << 2 << ""
             << "velorata-calc: the container does not hold this codec: x264 webm\n" + kTryHelp;
@@ -290,10 +297,21 @@ private slots:
         QTest::newRow("--rate without size")
             << QStringList{"--rate", "1000"} << c << 2 << ""
             << "velorata-calc: '--rate' is for the file size: use 'velorata-calc size'\n" + kTryHelp;
-        QTest::newRow("blank before unit")
-            << QStringList{"--size", "4.7 GB"} << c << 2 << ""
-            << "velorata-calc: '4.7 GB' is not a size: give a number with MB, GB, MiB or GiB (4.7GB, 700MiB), or a "
-               "number of the window's MB (650)\n" + kTryHelp;
+        // After "--" only the film comes.
+        QTest::newRow("an option after --")
+            << QStringList{"fit", "--", "-x.mp4", "--size", "5MB", "--output", "o.mp4"} << c << 2 << ""
+            << "velorata-calc: unexpected argument '--size': options come before '--'\n" + kTryHelp;
+        QTest::newRow("an option after -- in Italian")
+            << QStringList{"check", "--", "-x.mp4", "--size=5MB"} << it << 2 << ""
+            << "velorata-calc: argomento inatteso '--size=5MB': le opzioni vanno prima di '--'\n" + kProvaHelp;
+        QTest::newRow("a second film after --")
+            << QStringList{"check", "--size", "5MB", "--", "-x.mp4", "--y.mp4"} << c << 2 << ""
+            << "velorata-calc: unexpected argument '--y.mp4'\n" + kTryHelp;
+        // A value holding a quote is shown between double quotes.
+        QTest::newRow("a quote in a value")
+            << QStringList{"--length", "it's"} << c << 1 << ""
+            << kConversion + "velorata-calc: '--length': cannot read \"it's\" as minutes (90, 92.5) or H:MM:SS "
+                             "(1:32:30)\n";
         QTest::newRow("minutes and seconds only")
             << QStringList{"--length", "1:30"} << c << 2 << ""
             << "velorata-calc: '1:30' is not a length: give minutes (90, 92.5) or H:MM:SS (1:32:30)\n" + kTryHelp;
@@ -301,6 +319,63 @@ private slots:
             << QStringList{"--audio", "-1"} << c << 2 << ""
             << "velorata-calc: '-1' is not an audio rate: give kbit/s, 0 or more (320, 128, 0 for no audio)\n" +
                    kTryHelp;
+
+        // fit's cut, speed, picture and frame, refused before any film is read.
+        const QStringList fit{"fit", "film.mkv", "--size", "8MB", "--output", "o.mp4"};
+        const QString time = "' as a time: give seconds (12.5) or [H:]MM:SS[.mmm] (1:02:03.250)\n" + kTryHelp;
+        QTest::newRow("sixty seconds") << fit + QStringList{"--start", "1:60"} << c << 2 << ""
+                                       << "velorata-calc: '--start': cannot read '1:60" + time;
+        QTest::newRow("an end that is no time") << fit + QStringList{"--end", "2m"} << c << 2 << ""
+                                                << "velorata-calc: '--end': cannot read '2m" + time;
+        QTest::newRow("a start that is no time, in Italian")
+            << fit + QStringList{"--start=-1"} << it << 2 << ""
+            << "velorata-calc: '--start': '-1' non è un istante: indica i secondi (12.5) oppure [H:]MM:SS[.mmm] "
+               "(1:02:03.250)\n" + kProvaHelp;
+        QTest::newRow("an end at the start") << fit + QStringList{"--start", "1:00", "--end", "60"} << c << 2 << ""
+                                             << "velorata-calc: '--end': '60' is not after the start: give an end "
+                                                "after --start (0 if not given)\n" + kTryHelp;
+        QTest::newRow("an end of 0") << fit + QStringList{"--end", "0"} << c << 2 << ""
+                                     << "velorata-calc: '--end': '0' is not after the start: give an end after "
+                                        "--start (0 if not given)\n" + kTryHelp;
+        // Named in the order given.
+        QTest::newRow("end and duration") << fit + QStringList{"--end", "20", "--duration", "5"} << c << 2 << ""
+                                          << "velorata-calc: give either --end or --duration, not both\n" + kTryHelp;
+        QTest::newRow("duration and end") << fit + QStringList{"--duration", "5", "--end", "20"} << c << 2 << ""
+                                          << "velorata-calc: give either --duration or --end, not both\n" + kTryHelp;
+        QTest::newRow("size and disc, in Italian")
+            << QStringList{"--size", "1GB", "--disc", "700"} << it << 2 << ""
+            << "velorata-calc: indica --size oppure --disc, non entrambi\n" + kProvaHelp;
+        QTest::newRow("a duration of 0")
+            << fit + QStringList{"--duration", "0:00"} << c << 2 << ""
+            << "velorata-calc: '--duration': cannot read '0:00' as a length above 0: give seconds (12.5) or "
+               "[H:]MM:SS[.mmm] (1:02:03.250)\n" + kTryHelp;
+        QTest::newRow("no such speed") << fit + QStringList{"--speed", "Fast"} << c << 2 << ""
+                                       << "velorata-calc: 'Fast' is not a speed: give fast, medium or slow\n" + kTryHelp;
+        for (const char* height : {"15", "8193", "720p"})
+            QTest::addRow("a maximum height of %s", height)
+                << fit + QStringList{"--max-height", height} << c << 2 << ""
+                << "velorata-calc: '--max-height': cannot read '" + QString::fromLatin1(height) +
+                       "' as a height from 16 to 8192 pixels\n" + kTryHelp;
+        // The same options outside 'fit'.
+        QTest::newRow("a cut without --ffmpeg") << QStringList{"--start", "10"} << c << 2 << ""
+                                                << "velorata-calc: '--start' is for 'fit', or with --ffmpeg\n" + kTryHelp;
+        QTest::newRow("HDR without --ffmpeg, in Italian")
+            << QStringList{"--keep-hdr"} << it << 2 << ""
+            << "velorata-calc: '--keep-hdr' vale per 'fit', oppure con --ffmpeg\n" + kProvaHelp;
+        QTest::newRow("a fill outside fit") << QStringList{"--fill", "90"} << c << 2 << ""
+                                            << "velorata-calc: '--fill' is for 'fit' only\n" + kTryHelp;
+        QTest::newRow("--no-video is fit's") << QStringList{"--no-video"} << c << 2 << ""
+                                             << "velorata-calc: unknown option '--no-video'\n" + kTryHelp;
+        QTest::newRow("a cut is not for the file size")
+            << QStringList{"size", "--rate", "1000", "--duration", "5"} << c << 2 << ""
+            << "velorata-calc: '--duration' is for the bit rate: leave out 'size'\n" + kTryHelp;
+        QTest::newRow("a speed is not for check")
+            << QStringList{"check", "film.mp4", "--size", "8MB", "--speed", "fast"} << c << 2 << ""
+            << "velorata-calc: '--speed' is not for 'check': it takes --size or --disc, --rate, --margin and "
+               "--json\n" + kTryHelp;
+        QTest::newRow("an ambiguous size, in Italian")
+            << QStringList{"--size", "700 m"} << it << 2 << ""
+            << "velorata-calc: '700 m' è ambiguo: scrivi 700MB (10^6 byte) oppure 700MiB (2^20 byte)\n" + kProvaHelp;
 
         // The language of messages: LC_ALL, then LC_MESSAGES, then LANG.
         const QString english = "velorata-calc: unknown option '--x'\n" + kTryHelp;
@@ -329,19 +404,121 @@ private slots:
         QCOMPARE(r.exitCode, exitCode);
     }
 
+    // Options the mode takes, with values it reads: no usage error. 'fit' goes
+    // on to read a film that does not exist.
+    void optionsAccepted_data() {
+        QTest::addColumn<QStringList>("args");
+        const QStringList fit{"fit", "/nonexistent/film.mkv", "--size", "8MB", "--output", "o.mp4"};
+        QTest::newRow("seconds") << fit + QStringList{"--start", "12.5"};
+        QTest::newRow("hours, minutes, seconds") << fit + QStringList{"--start", "1:02:03.250", "--end", "1:10:00"};
+        QTest::newRow("minutes and seconds") << fit + QStringList{"--end", "2:30"};
+        QTest::newRow("just after the start") << fit + QStringList{"--start", "10", "--end", "10.001"};
+        QTest::newRow("start and duration") << fit + QStringList{"--start=5", "--duration=0:05.250"};
+        QTest::newRow("audio alone, slow") << fit + QStringList{"--no-video", "--speed", "slow"};
+        QTest::newRow("HDR, smallest frame") << fit + QStringList{"--keep-hdr", "--max-height", "16", "--speed", "fast"};
+        QTest::newRow("largest frame") << fit + QStringList{"--max-height", "8192"};
+        QTest::newRow("fills at the ends") << fit + QStringList{"--fill", "50", "--fill", "99"};
+        QTest::newRow("a size as people write it") << fit + QStringList{"--size", "7.5 mb"};
+        QTest::newRow("the last value counts") << fit + QStringList{"--speed", "turbo", "--speed", "medium"};
+        QTest::newRow("--ffmpeg takes the cut")
+            << QStringList{"--ffmpeg", "--container", "mkv", "--start", "10", "--duration", "60", "--speed", "slow",
+                           "--keep-hdr", "--max-height", "720"};
+        QTest::newRow("--codec implies --ffmpeg")
+            << QStringList{"--codec", "x265", "--output", "o.mkv", "--end", "1:00"};
+    }
+
+    void optionsAccepted() {
+        QFETCH(QStringList, args);
+        const Result r = RunCalc(args);
+        QVERIFY2(!r.err.contains(kTryHelp), qPrintable(r.err));
+        QVERIFY2(r.exitCode == 0 || args.first() == QLatin1String("fit"), qPrintable(r.err));
+    }
+
+    // Sizes as people write them: the window's capacity register, in kilobits
+    // of 1024 bits, that they become, or why they are refused.
+    void sizes_data() {
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<QString>("capacity");  // none: refused
+        QTest::addColumn<QString>("err");
+        // The forms taken before, to the same register text.
+        QTest::newRow("4.7GB") << "4.7GB" << "36718750" << "";
+        QTest::newRow("700MB") << "700MB" << "5468750" << "";
+        QTest::newRow("2GiB") << "2GiB" << "16777216" << "";
+        QTest::newRow("700MiB") << "700MiB" << "5734400" << "";
+        QTest::newRow("700") << "700" << "5734400" << "";
+        // The forms new to it.
+        QTest::newRow("blank before the unit") << "4.7 GB" << "36718750" << "";
+        QTest::newRow("lower case") << "4.7gb" << "36718750" << "";
+        QTest::newRow("megabytes in lower case") << "5 mb" << "39062.5" << "";
+        QTest::newRow("kilobytes") << "8kB" << "62.5" << "";
+        QTest::newRow("kibibytes") << "8KiB" << "64" << "";
+        QTest::newRow("bytes") << "1500B" << "11.71875" << "";
+        const QString ambiguous = "velorata-calc: '%1' is ambiguous: write %2B (%3 bytes) or %2iB (%4 bytes)\n";
+        QTest::newRow("a bare M") << "700M" << "" << ambiguous.arg("700M", "700M", "10^6", "2^20") + kTryHelp;
+        QTest::newRow("a bare g") << "4.7 g" << "" << ambiguous.arg("4.7 g", "4.7G", "10^9", "2^30") + kTryHelp;
+        QTest::newRow("a bare k") << "8k" << "" << ambiguous.arg("8k", "8K", "10^3", "2^10") + kTryHelp;
+        const QString tooLarge = "velorata-calc: '%1' is too large a size: at most 2^53 bytes (8388608GiB)\n";
+        for (const QString& size : {QStringLiteral("99999999999999999999GB"), QStringLiteral("1e30"),
+                                    "1" + QString(400, '0') + "GB", QStringLiteral("8388609GiB")})
+            QTest::addRow("too large: %s", qPrintable(size.left(24))) << size << "" << tooLarge.arg(size) + kTryHelp;
+        QTest::newRow("terabytes") << "1TB" << ""
+                                   << "velorata-calc: '1TB' is not a size: give a number with MB, GB, MiB or GiB "
+                                      "(4.7GB, 700MiB), or a number of the window's MB (650)\n" + kTryHelp;
+    }
+
+    void sizes() {
+        QFETCH(QString, size);
+        QFETCH(QString, capacity);
+        QFETCH(QString, err);
+        // No audio: a small size still leaves a bit rate.
+        const Result r = RunCalc({QStringLiteral("--size"), size, QStringLiteral("--audio"), QStringLiteral("0"),
+                                  QStringLiteral("--json")});
+        QCOMPARE(r.err, err);
+        QCOMPARE(r.exitCode, capacity.isEmpty() ? 2 : 0);
+        if (capacity.isEmpty()) return;
+        const QJsonObject json = QJsonDocument::fromJson(r.out.toUtf8()).object();
+        QCOMPARE(json.value("capacity").toObject().value("text").toString(), capacity);
+    }
+
+    // A limit is the bytes its text says: 'check' holds a film it makes to it.
+    void checkLimitInBytes_data() {
+        QTest::addColumn<QStringList>("limit");
+        QTest::addColumn<QString>("bytes");
+        QTest::newRow("decimal megabytes, a blank") << QStringList{"--size", "1.5 MB"} << "1500000";
+        QTest::newRow("kibibytes") << QStringList{"--size", "3KiB"} << "3072";
+        QTest::newRow("kilobytes in lower case") << QStringList{"--size=2kb"} << "2000";
+        QTest::newRow("bytes") << QStringList{"--size", "1500 B"} << "1500";
+        QTest::newRow("the window's MB") << QStringList{"--size", "0.5"} << "524288";
+        QTest::newRow("a named disc") << QStringList{"--disc", "dvd"} << "4707319808";
+        QTest::newRow("a disc of the window") << QStringList{"--disc", "700"} << "734003200";
+    }
+
+    void checkLimitInBytes() {
+        QFETCH(QStringList, limit);
+        QFETCH(QString, bytes);
+        QVERIFY(m_films.isValid());
+        const QString film = m_films.filePath(QStringLiteral("film.mp4"));
+        if (!QFile::exists(film)) {
+            QProcess ffmpeg;
+            ffmpeg.start(QStringLiteral("ffmpeg"), {"-v", "error", "-f", "lavfi", "-i", "testsrc=size=64x64:rate=5",
+                                                    "-t", "1", "-c:v", "mpeg4", film});
+            QVERIFY2(ffmpeg.waitForFinished(30000) && ffmpeg.exitCode() == 0, "ffmpeg could not make the film");
+        }
+        const Result r = RunCalc(QStringList{"check", film} + limit);
+        QVERIFY2(r.out.contains(QRegularExpression("^(fits|over): [0-9]+ / " + bytes + " bytes, ")), qPrintable(r.out));
+        QCOMPARE(r.exitCode, r.out.startsWith(QLatin1String("fits")) ? 0 : 1);
+    }
+
     void helpAndVersion_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("firstLine");
         QTest::newRow("help") << QStringList{"--help"} << "LC_ALL=C"
-                              << "Usage: velorata-calc fit FILM (--size SIZE | --disc D) --output OUT [--codec C] "
-                                 "[--audio KBITS]...";
-        QTest::newRow("help in Italian")
-            << QStringList{"--help"} << "LC_ALL=it_IT.UTF-8"
-            << "Uso: velorata-calc fit FILM (--size SIZE | --disc D) --output OUT [--codec C] [--audio KBITS]...";
+                              << "Usage: velorata-calc fit FILM (--size SIZE | --disc D) --output OUT";
+        QTest::newRow("help in Italian") << QStringList{"--help"} << "LC_ALL=it_IT.UTF-8"
+                                         << "Uso: velorata-calc fit FILM (--size SIZE | --disc D) --output OUT";
         QTest::newRow("help wins over the rest") << QStringList{"size", "--help", "--bogus"} << "LC_ALL=C"
-                                                 << "Usage: velorata-calc fit FILM (--size SIZE | --disc D) --output "
-                                                    "OUT [--codec C] [--audio KBITS]...";
+                                                 << "Usage: velorata-calc fit FILM (--size SIZE | --disc D) --output OUT";
         QTest::newRow("version") << QStringList{"--version"} << "LC_ALL=C" << "velorata-calc " VELORATA_VERSION;
     }
 
@@ -361,7 +538,8 @@ private slots:
         const QString help = RunCalc({QStringLiteral("--help")}).out;
         for (const char* option : {"--length", "--disc", "--size", "--audio", "--rate", "--si", "--json", "--help",
                                    "--version", "--film", "--container", "--output", "--margin", "--frame", "--fps",
-                                   "--ffmpeg", "--codec", "check", "fit", "--fill", "--force"})
+                                   "--ffmpeg", "--codec", "check", "fit", "--fill", "--force", "--start", "--end",
+                                   "--duration", "--no-video", "--speed", "--keep-hdr", "--max-height"})
             QVERIFY2(help.contains(QLatin1String(option)), option);
     }
 
@@ -508,6 +686,13 @@ const QStringList pass1{"-nostdin", "-y", "-i", "INPUT", "-map", "0:v:0", "-c:v"
         QTest::newRow("leading dash, escapes and a newline")
             << QStringList{"check", "--size", "1MB", "--", "-x\x1b[2J\n.mp4"} << "LC_ALL=C"
             << "velorata-calc: '-x\\x1b[2J\\n.mp4': no such file";
+        // A quote in a name: between double quotes, a double quote escaped.
+        QTest::newRow("a single quote") << QStringList{"check", "--size", "1MB", "it's.mp4"} << "LC_ALL=C"
+                                        << "velorata-calc: \"it's.mp4\": no such file";
+        QTest::newRow("both quotes") << QStringList{"check", "--size", "1MB", "a'b\"c\\.mp4"} << "LC_ALL=C"
+                                     << "velorata-calc: \"a'b\\\"c\\\\.mp4\": no such file";
+        QTest::newRow("double quotes alone") << QStringList{"check", "--size", "1MB", "\"x\".mp4"} << "LC_ALL=C"
+                                             << "velorata-calc: '\"x\".mp4': no such file";
     }
 
     void filmErrors() {

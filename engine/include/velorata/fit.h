@@ -34,16 +34,20 @@ std::optional<std::uint64_t> namedTargetBytes(std::string_view name);
 
 // ---------------------------------------------------------------- containers
 
-enum class Container { Mp4, Mkv, Webm, Avi };
+// The four film containers, then the four that hold audio alone.
+enum class Container { Mp4, Mkv, Webm, Avi, M4a, Mp3, Ogg, Mka };
 
-// "mp4", "mkv", "webm" or "avi", lower case.
+// "mp4", "mkv", "webm", "avi", "m4a", "mp3", "ogg" or "mka", lower case.
 std::optional<Container> containerNamed(std::string_view name);
 std::string_view containerName(Container container);
-// From a file name's extension, in any case: .mp4/.m4v, .mkv, .webm, .avi.
+// From a file name's extension, in any case: .mp4/.m4v, .mkv, .webm, .avi,
+// .m4a, .mp3, .ogg/.opus, .mka.
 std::optional<Container> containerOfFileName(std::string_view fileName);
+// True for the containers of audio alone (m4a, mp3, ogg, mka).
+bool audioOnly(Container container);
 
-// The audio codec a container's encode uses (AAC in MP4, Opus in MKV and
-// WebM, MP3 in AVI), and how many packets a second
+// The audio codec a container's encode uses (AAC in MP4 and M4A, Opus in
+// MKV, WebM, Ogg and MKA, MP3 in AVI and MP3), and how many packets a second
 // it makes at 48 kHz (its highest usual rate, so the most packets): AAC 1024
 // samples a packet, Opus 20 ms, MP3 1152 samples.
 enum class AudioCodec { Aac, Opus, Mp3 };

@@ -1,0 +1,196 @@
+// SPDX-FileCopyrightText: 2026 Velorata developers <velorata@example.org>
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "FrameProbe.h"
+
+#include "Encoder.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace velorata_calc {
+
+namespace {
+
+// The short sides the frame steps down through, as in the bits-per-pixel rule.
+constexpr int kSteps[] = {1080, 720, 540, 480, 360, 240};
+
+int shortSide(ProbeFrame f) { return std::min(f.width, f.height); }
+long long pixels(ProbeFrame f) { return static_cast<long long>(f.width) * f.height; }
+
+// `source` with its short side at `side`, the long one to the nearest even number.
+ProbeFrame withShortSide(ProbeFrame source, int side) {
+    const bool wide = source.width >= source.height;
+    const double ratio = wide ? static_cast<double>(source.width) / source.height
+                              : static_cast<double>(source.height) / source.width;
+    const int longSide = std::max(2, 2 * static_cast<int>(std::lround(side * ratio / 2)));
+    return wide ? ProbeFrame{longSide, side} : ProbeFrame{side, longSide};
+}
+
+// Seconds as ffmpeg reads them, whatever the locale: "12.345".
+std::string secondsText(double seconds) {
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, std::max(0.0, seconds), std::chars_format::fixed, 3).ptr;
+    return std::string(text, end);
+}
+
+std::string sizeText(ProbeFrame f, char between) {
+    return std::to_string(f.width) + between + std::to_string(f.height);
+}
+
+// The pixel format both sides are compared in: the encoder's, which every
+// candidate shares.
+std::string comparedFormat(const std::vector<std::string>& encoderArgs) {
+    for (std::size_t i = 0; i + 1 < encoderArgs.size(); ++i)
+        if (encoderArgs[i] == "-pix_fmt") return encoderArgs[i + 1];
+    return "yuv420p";
+}
+
+struct Window {
+    double start = 0, length = 0;
+};
+
+// Sample k of n, centred at (k + 0.5) / n of the part and kept inside it.
+Window sampleWindow(const ProbeRequest& r, int k) {
+    const int n = probeSampleCount(r);
+    const double length = std::min(r.sampleSeconds, r.filmSeconds);
+    const double centre = r.startSeconds + (k + 0.5) / n * r.filmSeconds;
+    const double start = std::clamp(centre - length / 2, r.startSeconds, r.startSeconds + r.filmSeconds - length);
+    return {start, length};
+}
+
+std::string sampleName(const ProbeFrame& frame, int sample) {
+    return "probe-" + sizeText(frame, 'x') + "-" + std::to_string(sample) + ".nut";
+}
+
+bool probeable(const ProbeRequest& r) {
+    return !r.ffmpeg.empty() && !r.input.empty() && r.input.front() == '/' && !r.folder.empty() &&
+           r.filmSeconds > 0 && r.startSeconds >= 0 && r.videoKbits > 0 && r.sourceWidth > 0 && r.sourceHeight > 0 &&
+           r.samples > 0 && r.sampleSeconds > 0 && !r.candidates.empty() &&
+           std::all_of(r.candidates.begin(), r.candidates.end(),
+                       [](ProbeFrame f) { return f.width > 0 && f.height > 0; });
+}
+
+// The mean SSIM of `frame` over the samples; nothing when a run fails.
+std::optional<double> scoreOf(const ProbeRequest& r, const ProbeFrame& frame) {
+    const int n = probeSampleCount(r);
+    double sum = 0;
+    for (int k = 0; k < n; ++k) {
+        const auto commands = probeCommands(r, frame, k);
+        const Encoded encoded = runEncoder(r.ffmpeg, commands[0], r.folder, {});
+        if (!encoded.started || encoded.status != 0) return std::nullopt;
+        const Encoded compared = runEncoder(r.ffmpeg, commands[1], r.folder, {});
+        std::error_code ignored;
+        std::filesystem::remove(std::filesystem::path(r.folder) / sampleName(frame, k), ignored);
+        if (!compared.started || compared.status != 0) return std::nullopt;
+        const std::optional<double> ssim = ssimOfLog(compared.lastLines);
+        if (!ssim) return std::nullopt;
+        sum += *ssim;
+    }
+    return sum / n;
+}
+
+}  // namespace
+
+std::vector<ProbeFrame> probeCandidates(ProbeFrame source, ProbeFrame chosen) {
+    const int high = shortSide(source), low = shortSide(chosen);
+    if (!(low < high) || low <= 0) return {source};
+    // Halfway by the short side: between 720 and 360, 540.
+    const double middle = (high + low) / 2.0;
+    std::optional<int> between;
+    for (int step : kSteps)
+        if (step < high && step > low && (!between || std::abs(step - middle) < std::abs(*between - middle)))
+            between = step;
+    if (!between) return {source, chosen};
+    return {source, withShortSide(source, *between), chosen};
+}
+
+int probeSampleCount(const ProbeRequest& request) {
+    if (request.samples <= 0 || !(request.sampleSeconds > 0) || !(request.filmSeconds > 0)) return 1;
+    const double fit = std::floor(request.filmSeconds / request.sampleSeconds);
+    return std::clamp(static_cast<int>(std::min<double>(fit, request.samples)), 1, request.samples);
+}
+
+std::vector<std::vector<std::string>> probeCommands(const ProbeRequest& r, const ProbeFrame& frame, int sample) {
+    const Window w = sampleWindow(r, sample);
+    const std::string start = secondsText(w.start), length = secondsText(w.length);
+    const std::string name = "./" + sampleName(frame, sample);
+    const std::string upright = r.sourceFilter.empty() ? "" : r.sourceFilter + ",";
+    const std::string format = "format=" + comparedFormat(r.encoderArgs);
+    const long long kbits = std::max(1LL, static_cast<long long>(std::floor(r.videoKbits)));
+
+    // One pass at the rate, held to it by a buffer of two seconds: alone, a
+    // one-pass rate control overshoots a sample of a second and a half (x264
+    // gave a 720p sample of noise 5.8 times its bytes, a 360p one 1.4 times),
+    // which favours the larger frames. The buffer comes after the encoder's
+    // arguments, so that it replaces any of theirs. The same part is read
+    // with the same fast seek by both commands; ffmpeg then drops the frames
+    // before the start exactly, so both sides begin at the same frame.
+    std::vector<std::string> encode = {"ffmpeg", "-nostdin", "-hide_banner", "-nostats", "-v", "error", "-y",
+                                       "-ss", start, "-t", length, "-i", r.input, "-map", "0:v:0", "-vf",
+                                       upright + "scale=" + sizeText(frame, ':') + ":flags=bicubic"};
+    encode.insert(encode.end(), r.encoderArgs.begin(), r.encoderArgs.end());
+    const std::string rate = std::to_string(kbits) + "k", buffer = std::to_string(2 * kbits) + "k";
+    encode.insert(encode.end(), {"-b:v", rate, "-maxrate", rate, "-bufsize", buffer, "-an", "-sn", "-dn", "-f", "nut",
+                                 name});
+
+    // The summary of ssim is an info message: hence -v info. Both sides start
+    // at time 0 so that ssim pairs frame with frame.
+    const std::string graph = "[0:v:0]" + upright + format + ",setpts=PTS-STARTPTS[reference];" +
+                              "[1:v:0]scale=" + std::to_string(r.sourceWidth) + ":" + std::to_string(r.sourceHeight) +
+                              ":flags=bicubic," + format + ",setpts=PTS-STARTPTS[probe];[probe][reference]ssim[v]";
+    std::vector<std::string> compare = {"ffmpeg", "-nostdin", "-hide_banner", "-nostats", "-v", "info",
+                                        "-ss", start, "-t", length, "-i", r.input, "-i", name,
+                                        "-filter_complex", graph, "-map", "[v]", "-f", "null", "-"};
+    return {encode, compare};
+}
+
+std::optional<double> ssimOfLog(std::string_view messages) {
+    // "[Parsed_ssim_4 @ 0x...] SSIM Y:0.98 (17.3) U:0.99 (20.1) V:0.99 (19.8) All:0.985 (18.2)"
+    std::optional<double> found;
+    std::size_t from = 0;
+    while (from < messages.size()) {
+        std::size_t end = messages.find('\n', from);
+        if (end == std::string_view::npos) end = messages.size();
+        const std::string_view line = messages.substr(from, end - from);
+        from = end + 1;
+        const std::size_t summary = line.find("] SSIM Y:");
+        const std::size_t all = line.find(" All:", summary == std::string_view::npos ? 0 : summary);
+        if (summary == std::string_view::npos || all == std::string_view::npos) continue;
+        const std::string_view figure = line.substr(all + 5);
+        double value = 0;
+        const auto [stop, error] = std::from_chars(figure.data(), figure.data() + figure.size(), value);
+        const bool ended = stop == figure.data() + figure.size() || *stop == ' ' || *stop == '\r';
+        if (error == std::errc() && ended && value >= 0 && value <= 1) found = value;
+        else found.reset();
+    }
+    return found;
+}
+
+std::optional<std::vector<ProbeScore>> probeFrames(const ProbeRequest& request) {
+    if (!probeable(request)) return std::nullopt;
+    std::vector<ProbeScore> scores;
+    for (const ProbeFrame& frame : request.candidates) {
+        const std::optional<double> ssim = scoreOf(request, frame);
+        if (!ssim) return std::nullopt;
+        scores.push_back({frame, *ssim});
+    }
+    return scores;
+}
+
+ProbeFrame bestFrame(const std::vector<ProbeScore>& scores) {
+    if (scores.empty()) return {};
+    double top = scores.front().ssim;
+    for (const ProbeScore& s : scores) top = std::max(top, s.ssim);
+    ProbeFrame best{};
+    for (const ProbeScore& s : scores)
+        if (s.ssim >= top - kProbeTie && pixels(s.frame) > pixels(best)) best = s.frame;
+    return best;
+}
+
+}  // namespace velorata_calc
