@@ -202,14 +202,19 @@ Encoded Conductor::encode(Pass pass, const std::string& output, const std::strin
 void Conductor::measureFrame() {
     if (!plan_.video || plan_.copyAll || plan_.video->candidates.size() < 2) return;
     VideoPlan& v = *plan_.video;
-    // The samples cost about what their length costs to encode, whatever
-    // the film's: together at most a quarter of it, a sample every ten
-    // seconds up to three, each of 1.5 s or less but no less than half a
-    // second (fewer frames tell nothing).
+    // A second of samples costs an encode of every candidate, then a
+    // comparison at the film's size; a second of the film, two passes at
+    // the floor's frame. The samples get at most a quarter of the passes'
+    // time: their seconds are the film's in proportion to those pixels, a
+    // sample every ten seconds up to three, each of 1.5 s or less but no
+    // less than half a second (fewer frames tell nothing).
+    double candidatePixels = 0;
+    for (const FrameSize& f : v.candidates) candidatePixels += static_cast<double>(f.width) * f.height;
+    const double budget = kProbeShare * plan_.seconds * v.frame.width * v.frame.height / candidatePixels;
     ProbeRequest request;
-    const double candidates = static_cast<double>(v.candidates.size());
-    request.samples = std::clamp(static_cast<int>(plan_.seconds / 10), 1, 3);
-    request.sampleSeconds = std::min(1.5, kProbeShare * plan_.seconds / (candidates * request.samples));
+    request.samples = std::min({3, static_cast<int>(plan_.seconds / 10), static_cast<int>(budget / 0.5)});
+    request.samples = std::max(1, request.samples);
+    request.sampleSeconds = std::min(1.5, budget / request.samples);
     if (request.sampleSeconds < 0.5) return;
     request.ffmpeg = ffmpeg_;
     request.input = input_;

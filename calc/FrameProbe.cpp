@@ -76,23 +76,22 @@ bool probeable(const ProbeRequest& r) {
                        [](ProbeFrame f) { return f.width > 0 && f.height > 0; });
 }
 
-// The mean SSIM of `frame` over the samples; nothing when a run fails.
-std::optional<double> scoreOf(const ProbeRequest& r, const ProbeFrame& frame) {
-    const int n = probeSampleCount(r);
-    double sum = 0;
-    for (int k = 0; k < n; ++k) {
-        const auto commands = probeCommands(r, frame, k);
-        const Encoded encoded = runEncoder(r.ffmpeg, commands[0], r.folder, {});
-        if (!encoded.started || encoded.status != 0) return std::nullopt;
-        const Encoded compared = runEncoder(r.ffmpeg, commands[1], r.folder, {});
-        std::error_code ignored;
+// Every candidate's SSIM on sample k, added to `sums`; false when a run fails.
+bool scoreSample(const ProbeRequest& r, int k, std::vector<double>& sums) {
+    const auto commands = probeCommands(r, k);
+    const Encoded encoded = runEncoder(r.ffmpeg, commands[0], r.folder, {});
+    if (!encoded.started || encoded.status != 0) return false;
+    const Encoded compared = runEncoder(r.ffmpeg, commands[1], r.folder, {});
+    std::error_code ignored;
+    for (const ProbeFrame& frame : r.candidates)
         std::filesystem::remove(std::filesystem::path(r.folder) / sampleName(frame, k), ignored);
-        if (!compared.started || compared.status != 0) return std::nullopt;
-        const std::optional<double> ssim = ssimOfLog(compared.lastLines);
-        if (!ssim) return std::nullopt;
-        sum += *ssim;
+    if (!compared.started || compared.status != 0) return false;
+    for (std::size_t c = 0; c < r.candidates.size(); ++c) {
+        const std::optional<double> ssim = ssimOfLog(compared.lastLines, c);
+        if (!ssim) return false;
+        sums[c] += *ssim;
     }
-    return sum / n;
+    return true;
 }
 
 }  // namespace
@@ -116,42 +115,61 @@ int probeSampleCount(const ProbeRequest& request) {
     return std::clamp(static_cast<int>(std::min<double>(fit, request.samples)), 1, request.samples);
 }
 
-std::vector<std::vector<std::string>> probeCommands(const ProbeRequest& r, const ProbeFrame& frame, int sample) {
+std::vector<std::vector<std::string>> probeCommands(const ProbeRequest& r, int sample) {
     const Window w = sampleWindow(r, sample);
     const std::string start = secondsText(w.start), length = secondsText(w.length);
-    const std::string name = "./" + sampleName(frame, sample);
     const std::string upright = r.sourceFilter.empty() ? "" : r.sourceFilter + ",";
     const std::string format = "format=" + comparedFormat(r.encoderArgs);
+    const std::string n = std::to_string(r.candidates.size());
     const long long kbits = std::max(1LL, static_cast<long long>(std::floor(r.videoKbits)));
-
-    // One pass at the rate, held to it by a buffer of two seconds: alone, a
-    // one-pass rate control overshoots a sample of a second and a half (x264
-    // gave a 720p sample of noise 5.8 times its bytes, a 360p one 1.4 times),
-    // which favours the larger frames. The buffer comes after the encoder's
-    // arguments, so that it replaces any of theirs. The same part is read
-    // with the same fast seek by both commands; ffmpeg then drops the frames
-    // before the start exactly, so both sides begin at the same frame.
-    std::vector<std::string> encode = {"ffmpeg", "-nostdin", "-hide_banner", "-nostats", "-v", "error", "-y",
-                                       "-ss", start, "-t", length, "-i", r.input, "-map", "0:v:0", "-vf",
-                                       upright + "scale=" + sizeText(frame, ':') + ":flags=bicubic"};
-    encode.insert(encode.end(), r.encoderArgs.begin(), r.encoderArgs.end());
     const std::string rate = std::to_string(kbits) + "k", buffer = std::to_string(2 * kbits) + "k";
-    encode.insert(encode.end(), {"-b:v", rate, "-maxrate", rate, "-bufsize", buffer, "-an", "-sn", "-dn", "-f", "nut",
-                                 name});
-
+    // The part is decoded once for every candidate: split, then each scaled
+    // and encoded into a file of its own. One pass at the rate, held to it
+    // by a buffer of two seconds: alone, a one-pass rate control overshoots
+    // a sample of a second and a half (x264 gave a 720p sample of noise 5.8
+    // times its bytes, a 360p one 1.4 times), which favours the larger
+    // frames. The buffer comes after the encoder's arguments, so that it
+    // replaces any of theirs. The same part is read with the same fast seek
+    // by both commands; ffmpeg then drops the frames before the start
+    // exactly, so both sides begin at the same frame.
+    std::string split = "[0:v:0]" + upright + "split=" + n;
+    std::string scales;
+    for (std::size_t c = 0; c < r.candidates.size(); ++c) {
+        split += "[s" + std::to_string(c) + "]";
+        scales += ";[s" + std::to_string(c) + "]scale=" + sizeText(r.candidates[c], ':') + ":flags=bicubic[e" +
+                  std::to_string(c) + "]";
+    }
+    std::vector<std::string> encode = {"ffmpeg", "-nostdin", "-hide_banner", "-nostats", "-v", "error", "-y",
+                                       "-ss", start, "-t", length, "-i", r.input, "-filter_complex", split + scales};
     // The summary of ssim is an info message: hence -v info. Both sides start
-    // at time 0 so that ssim pairs frame with frame.
-    const std::string graph = "[0:v:0]" + upright + format + ",setpts=PTS-STARTPTS[reference];" +
-                              "[1:v:0]scale=" + std::to_string(r.sourceWidth) + ":" + std::to_string(r.sourceHeight) +
-                              ":flags=bicubic," + format + ",setpts=PTS-STARTPTS[probe];[probe][reference]ssim[v]";
+    // at time 0 so that ssim pairs frame with frame; each ssim is named
+    // ("ssim@c0") so that its summary tells which candidate it scored.
+    std::string graph = "[0:v:0]" + upright + format + ",setpts=PTS-STARTPTS,split=" + n;
+    std::string compares;
     std::vector<std::string> compare = {"ffmpeg", "-nostdin", "-hide_banner", "-nostats", "-v", "info",
-                                        "-ss", start, "-t", length, "-i", r.input, "-i", name,
-                                        "-filter_complex", graph, "-map", "[v]", "-f", "null", "-"};
+                                        "-ss", start, "-t", length, "-i", r.input};
+    std::vector<std::string> outputs;
+    for (std::size_t c = 0; c < r.candidates.size(); ++c) {
+        const std::string i = std::to_string(c);
+        const std::string name = "./" + sampleName(r.candidates[c], sample);
+        encode.insert(encode.end(), {"-map", "[e" + i + "]"});
+        encode.insert(encode.end(), r.encoderArgs.begin(), r.encoderArgs.end());
+        encode.insert(encode.end(), {"-b:v", rate, "-maxrate", rate, "-bufsize", buffer, "-f", "nut", name});
+        compare.insert(compare.end(), {"-i", name});
+        graph += "[r" + i + "]";
+        compares += ";[" + std::to_string(c + 1) + ":v:0]scale=" + std::to_string(r.sourceWidth) + ":" +
+                    std::to_string(r.sourceHeight) + ":flags=bicubic," + format + ",setpts=PTS-STARTPTS[p" + i +
+                    "];[p" + i + "][r" + i + "]ssim@c" + i + "[v" + i + "]";
+        outputs.insert(outputs.end(), {"-map", "[v" + i + "]", "-f", "null", "-"});
+    }
+    compare.insert(compare.end(), {"-filter_complex", graph + compares});
+    compare.insert(compare.end(), outputs.begin(), outputs.end());
     return {encode, compare};
 }
 
-std::optional<double> ssimOfLog(std::string_view messages) {
-    // "[Parsed_ssim_4 @ 0x...] SSIM Y:0.98 (17.3) U:0.99 (20.1) V:0.99 (19.8) All:0.985 (18.2)"
+std::optional<double> ssimOfLog(std::string_view messages, std::size_t candidate) {
+    // "[ssim@c0 @ 0x...] SSIM Y:0.98 (17.3) U:0.99 (20.1) V:0.99 (19.8) All:0.985 (18.2)"
+    const std::string name = "[ssim@c" + std::to_string(candidate) + " @ ";
     std::optional<double> found;
     std::size_t from = 0;
     while (from < messages.size()) {
@@ -159,6 +177,7 @@ std::optional<double> ssimOfLog(std::string_view messages) {
         if (end == std::string_view::npos) end = messages.size();
         const std::string_view line = messages.substr(from, end - from);
         from = end + 1;
+        if (!line.starts_with(name)) continue;
         const std::size_t summary = line.find("] SSIM Y:");
         const std::size_t all = line.find(" All:", summary == std::string_view::npos ? 0 : summary);
         if (summary == std::string_view::npos || all == std::string_view::npos) continue;
@@ -174,12 +193,12 @@ std::optional<double> ssimOfLog(std::string_view messages) {
 
 std::optional<std::vector<ProbeScore>> probeFrames(const ProbeRequest& request) {
     if (!probeable(request)) return std::nullopt;
+    const int n = probeSampleCount(request);
+    std::vector<double> sums(request.candidates.size(), 0.0);
+    for (int k = 0; k < n; ++k)
+        if (!scoreSample(request, k, sums)) return std::nullopt;
     std::vector<ProbeScore> scores;
-    for (const ProbeFrame& frame : request.candidates) {
-        const std::optional<double> ssim = scoreOf(request, frame);
-        if (!ssim) return std::nullopt;
-        scores.push_back({frame, *ssim});
-    }
+    for (std::size_t c = 0; c < request.candidates.size(); ++c) scores.push_back({request.candidates[c], sums[c] / n});
     return scores;
 }
 

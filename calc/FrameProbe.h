@@ -9,6 +9,7 @@
 // scores far worse than its own size at the same rate; the samples show it.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,14 +51,16 @@ std::vector<ProbeFrame> probeCandidates(ProbeFrame source, ProbeFrame chosen);
 // too short to hold them apart, at least one.
 int probeSampleCount(const ProbeRequest& request);
 
-// The encode of sample `sample` at `frame`, then its comparison with the
-// source, as argument vectors (args[0] = "ffmpeg"), run in request.folder.
-std::vector<std::vector<std::string>> probeCommands(const ProbeRequest& request, const ProbeFrame& frame, int sample);
+// Sample `sample`: one encode of every candidate from one decoding of the
+// part, then one comparison of every candidate with the source, as argument
+// vectors (args[0] = "ffmpeg"), run in request.folder.
+std::vector<std::vector<std::string>> probeCommands(const ProbeRequest& request, int sample);
 
-// The "All:" figure of the summary FFmpeg's ssim filter writes when its graph
-// ends (the last one in the messages); nothing when there is none, or when
-// it is not a number from 0 to 1.
-std::optional<double> ssimOfLog(std::string_view ffmpegMessages);
+// The "All:" figure of the summary that the ssim filter of candidate
+// `candidate` ("ssim@c0") writes when its graph ends (the last one in the
+// messages); nothing when there is none, or when it is not a number from 0
+// to 1.
+std::optional<double> ssimOfLog(std::string_view ffmpegMessages, std::size_t candidate);
 
 // Runs the commands of every candidate and sample and gives each candidate's
 // mean SSIM, in the order of request.candidates; nothing when a run fails,

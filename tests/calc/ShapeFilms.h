@@ -418,7 +418,7 @@ inline void MakeVfr(const fs::path& folder, const std::string& name) {
 // A screen recording: flat colours, a sharp grid and the pattern's digits,
 // stored losslessly (as a recorder's fast encoder would, large).
 inline void MakeScreen(const fs::path& folder, const std::string& name) {
-    Ffmpeg({"-f", "lavfi", "-i", "testsrc=s=1280x720:r=10:d=6,drawgrid=w=80:h=40:t=2:c=white", "-c:v", "libx264",
+    Ffmpeg({"-f", "lavfi", "-i", "testsrc=s=1280x720:r=10:d=24,drawgrid=w=80:h=40:t=2:c=white", "-c:v", "libx264",
             "-preset", "ultrafast", "-qp", "0", name},
            folder);
 }
@@ -426,7 +426,7 @@ inline void MakeScreen(const fs::path& folder, const std::string& name) {
 // The same frame, rate and length as the screen recording, all noise.
 inline void MakeNoisy720(const fs::path& folder, const std::string& name) {
     Ffmpeg(
-        {"-f", "lavfi", "-i", Noisy("1280x720", 6, 10), "-c:v", "libx264", "-preset", "ultrafast", "-crf", "18", name},
+        {"-f", "lavfi", "-i", Noisy("1280x720", 24, 10), "-c:v", "libx264", "-preset", "ultrafast", "-crf", "18", name},
         folder);
 }
 

@@ -344,11 +344,12 @@ TEST_F(FitShapes, VariableFrameRateKeepsEveryFrame) {
 // chosen frame is the candidate with the best SSIM.
 TEST_F(FitShapes, FrameIsChosenByQuality) {
     const Ran rate = Spawn(
-        {kCalc, "--size", "0.15MB", "--length", "0.1", "--audio", "0", "--frame", "1280x720", "--fps", "10", "--si"});
+        {kCalc, "--size", "0.6MB", "--length", "0.4", "--audio", "0", "--frame", "1280x720", "--fps", "10", "--si"});
     ASSERT_NE(rate.err.find("under 0.050 for x264"), std::string::npos) << "bits per pixel alone would not step down";
 
-    const Fitted screen = Fit("screen.mkv", "screen.mp4", "0.15MB");
-    const Fitted noisy = Fit("noisy720.mkv", "noisy.mp4", "0.15MB");
+    // 24 s: samples worth their time.
+    const Fitted screen = Fit("screen.mkv", "screen.mp4", "0.6MB");
+    const Fitted noisy = Fit("noisy720.mkv", "noisy.mp4", "0.6MB");
     ASSERT_EQ(screen.ran.status, 0) << Describe(screen);
     ASSERT_EQ(noisy.ran.status, 0) << Describe(noisy);
     const QJsonObject screenVideo = screen.last["video"].toObject(), noisyVideo = noisy.last["video"].toObject();

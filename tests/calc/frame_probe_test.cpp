@@ -38,7 +38,7 @@ class SsimOfLog : public ::testing::TestWithParam<LogCase> {};
 
 TEST_P(SsimOfLog, ReadsTheLastSummary) {
     const LogCase& c = GetParam();
-    const std::optional<double> got = ssimOfLog(c.log);
+    const std::optional<double> got = ssimOfLog(c.log, 0);
     ASSERT_EQ(got.has_value(), c.ssim.has_value()) << c.log;
     if (c.ssim) {
         EXPECT_DOUBLE_EQ(*got, *c.ssim);
@@ -55,28 +55,33 @@ const std::string kTail =
 INSTANTIATE_TEST_SUITE_P(
     Logs, SsimOfLog,
     ::testing::Values(
-        LogCase{"Real", kTail + "[Parsed_ssim_5 @ 0x55753ff8a480] SSIM Y:0.971331 (15.426) U:0.986 (18.6) "
+        LogCase{"Real", kTail + "[ssim@c0 @ 0x55753ff8a480] SSIM Y:0.971331 (15.426) U:0.986 (18.6) "
                                 "V:0.987 (18.9) All:0.977512 (16.482011)\n",
                 0.977512},
-        LogCase{"Identical", kTail + "[Parsed_ssim_5 @ 0x5575] SSIM Y:1.000000 (inf) U:1.000000 (inf) "
+        LogCase{"Identical", kTail + "[ssim@c0 @ 0x5575] SSIM Y:1.000000 (inf) U:1.000000 (inf) "
                                      "V:1.000000 (inf) All:1.000000 (inf)\n",
                 1.0},
-        LogCase{"NoNewlineAtEnd", "[Parsed_ssim_2 @ 0x1] SSIM Y:0.5 (3.0) All:0.25", 0.25},
-        LogCase{"CarriageReturns", "frame=1\r\n[Parsed_ssim_2 @ 0x1] SSIM Y:0.9 (10) All:0.875 (9.03)\r\n", 0.875},
-        LogCase{"LaterLinesAfterIt", "[Parsed_ssim_2 @ 0x1] SSIM Y:0.9 (10) All:0.75 (6)\nExiting normally\n", 0.75},
+        LogCase{"NoNewlineAtEnd", "[ssim@c0 @ 0x1] SSIM Y:0.5 (3.0) All:0.25", 0.25},
+        LogCase{"CarriageReturns", "frame=1\r\n[ssim@c0 @ 0x1] SSIM Y:0.9 (10) All:0.875 (9.03)\r\n", 0.875},
+        LogCase{"LaterLinesAfterIt", "[ssim@c0 @ 0x1] SSIM Y:0.9 (10) All:0.75 (6)\nExiting normally\n", 0.75},
         LogCase{"TwoSummariesTheLastCounts",
-                "[Parsed_ssim_2 @ 0x1] SSIM Y:0.1 All:0.1 (0.4)\n[Parsed_ssim_2 @ 0x2] SSIM Y:0.6 All:0.625 (4)\n",
+                "[ssim@c0 @ 0x1] SSIM Y:0.1 All:0.1 (0.4)\n[ssim@c0 @ 0x2] SSIM Y:0.6 All:0.625 (4)\n",
                 0.625},
         LogCase{"NoSummary", kTail, std::nullopt},
+        LogCase{"AnotherCandidatesOnly", "[ssim@c1 @ 0x1] SSIM Y:0.9 (10) All:0.75 (6)\n", std::nullopt},
+        LogCase{"OursAmongOthers",
+                "[ssim@c1 @ 0x1] SSIM Y:0.9 All:0.5 (3)\n[ssim@c0 @ 0x2] SSIM Y:0.9 All:0.625 (4)\n"
+                "[ssim@c2 @ 0x3] SSIM Y:0.9 All:0.125 (1)\n",
+                0.625},
         LogCase{"Empty", "", std::nullopt},
         LogCase{"AllOutsideASummary", "    title           : All:0.5 (3)\n", std::nullopt},
-        LogCase{"NotANumber", "[Parsed_ssim_2 @ 0x1] SSIM Y:nan (nan) All:nan (nan)\n", std::nullopt},
-        LogCase{"AboveOne", "[Parsed_ssim_2 @ 0x1] SSIM Y:1 All:1.5 (inf)\n", std::nullopt},
-        LogCase{"Negative", "[Parsed_ssim_2 @ 0x1] SSIM Y:0 All:-0.2 (0)\n", std::nullopt},
-        LogCase{"Cut", "[Parsed_ssim_2 @ 0x1] SSIM Y:0.9 (10) All:", std::nullopt},
-        LogCase{"Junk", "[Parsed_ssim_2 @ 0x1] SSIM Y:0.9 (10) All:0.9x (10)\n", std::nullopt},
+        LogCase{"NotANumber", "[ssim@c0 @ 0x1] SSIM Y:nan (nan) All:nan (nan)\n", std::nullopt},
+        LogCase{"AboveOne", "[ssim@c0 @ 0x1] SSIM Y:1 All:1.5 (inf)\n", std::nullopt},
+        LogCase{"Negative", "[ssim@c0 @ 0x1] SSIM Y:0 All:-0.2 (0)\n", std::nullopt},
+        LogCase{"Cut", "[ssim@c0 @ 0x1] SSIM Y:0.9 (10) All:", std::nullopt},
+        LogCase{"Junk", "[ssim@c0 @ 0x1] SSIM Y:0.9 (10) All:0.9x (10)\n", std::nullopt},
         LogCase{"GarbledLastSummary",
-                "[Parsed_ssim_2 @ 0x1] SSIM Y:0.9 All:0.9 (10)\n[Parsed_ssim_2 @ 0x2] SSIM Y:0.9 All:\n",
+                "[ssim@c0 @ 0x1] SSIM Y:0.9 All:0.9 (10)\n[ssim@c0 @ 0x2] SSIM Y:0.9 All:\n",
                 std::nullopt}),
     [](const ::testing::TestParamInfo<LogCase>& info) { return std::string(info.param.name); });
 
@@ -115,7 +120,7 @@ TEST(ProbeCommands, SamplesAreCentredInTheCutAndSeekBeforeTheInput) {
     // Centres at 20 + 10 * (k + 0.5) / 3, each 1.5 s long.
     const char* starts[] = {"20.917", "24.250", "27.583"};
     for (int k = 0; k < 3; ++k) {
-        const auto commands = probeCommands(r, {540, 960}, k);
+        const auto commands = probeCommands(r, k);
         ASSERT_EQ(commands.size(), 2u);
         for (const auto& args : commands) {
             EXPECT_EQ(args[0], "ffmpeg");
@@ -132,9 +137,9 @@ TEST(ProbeCommands, ShortPartsTakeFewerSamplesInsideThePart) {
     ProbeRequest r = cutRequest();
     r.filmSeconds = 2;  // room for one sample of 1.5 s: centred, from 20.25 s
     EXPECT_EQ(probeSampleCount(r), 1);
-    EXPECT_EQ(after(probeCommands(r, {360, 640}, 0)[0], "-ss"), "20.250");
+    EXPECT_EQ(after(probeCommands(r, 0)[0], "-ss"), "20.250");
     r.filmSeconds = 1;  // shorter than a sample: the whole part
-    const auto encode = probeCommands(r, {360, 640}, 0)[0];
+    const auto encode = probeCommands(r, 0)[0];
     EXPECT_EQ(after(encode, "-ss"), "20.000");
     EXPECT_EQ(after(encode, "-t"), "1.000");
     r.filmSeconds = 100;
@@ -143,7 +148,7 @@ TEST(ProbeCommands, ShortPartsTakeFewerSamplesInsideThePart) {
 
 TEST(ProbeCommands, TheFilmIsReadOnlyAfterDashIAndNowhereElse) {
     const ProbeRequest r = cutRequest();
-    for (const auto& args : probeCommands(r, {540, 960}, 1)) {
+    for (const auto& args : probeCommands(r, 1)) {
         EXPECT_EQ(after(args, "-i"), r.input);
         EXPECT_EQ(std::count(args.begin(), args.end(), r.input), 1);
         for (const std::string& a : args) {
@@ -154,31 +159,42 @@ TEST(ProbeCommands, TheFilmIsReadOnlyAfterDashIAndNowhereElse) {
     }
 }
 
-TEST(ProbeCommands, EncodesAtTheRateAndCandidateThenScalesBackForSsim) {
+TEST(ProbeCommands, EncodesEveryCandidateAtTheRateThenScalesEachBackForSsim) {
     const ProbeRequest r = cutRequest();
-    const auto commands = probeCommands(r, {540, 960}, 2);
+    const auto commands = probeCommands(r, 2);
     const auto& encode = commands[0];
     const auto& compare = commands[1];
 
-    EXPECT_EQ(after(encode, "-vf"), "transpose=1,scale=540:960:flags=bicubic");
-    EXPECT_EQ(after(encode, "-b:v"), "456k");
-    // The buffer after the encoder's arguments, so that it is the one used.
-    EXPECT_EQ(after(encode, "-maxrate"), "456k");
-    EXPECT_EQ(after(encode, "-bufsize"), "912k");
+    // One decoding, split into a scaled branch for each candidate.
+    EXPECT_EQ(after(encode, "-filter_complex"),
+              "[0:v:0]transpose=1,split=3[s0][s1][s2];[s0]scale=720:1280:flags=bicubic[e0];"
+              "[s1]scale=540:960:flags=bicubic[e1];[s2]scale=360:640:flags=bicubic[e2]");
+    for (std::size_t c = 0; c < 3; ++c) {
+        EXPECT_EQ(after(encode, "-map", c), "[e" + std::to_string(c) + "]");
+        EXPECT_EQ(after(encode, "-b:v", c), "456k");
+        // The buffer after the encoder's arguments, so that it is the one used.
+        EXPECT_EQ(after(encode, "-maxrate", c), "456k");
+        EXPECT_EQ(after(encode, "-bufsize", c), "912k");
+        EXPECT_EQ(after(encode, "-preset", c), "medium");
+        EXPECT_EQ(after(encode, "-f", c), "nut");
+    }
     EXPECT_GT(at(encode, "-maxrate"), at(encode, "medium"));
-    EXPECT_EQ(after(encode, "-preset"), "medium");
-    EXPECT_EQ(after(encode, "-map"), "0:v:0");
-    EXPECT_NE(at(encode, "-an"), static_cast<std::ptrdiff_t>(encode.size()));
-    const std::string sample = encode.back();
+    EXPECT_EQ(encode.back(), "./probe-360x640-2.nut");
 
-    // The sample is the second input; the film, through its filter, the
-    // reference at its own size.
-    EXPECT_EQ(after(compare, "-i", 1), sample);
+    // The samples are the inputs after the film; the film, through its
+    // filter, is the reference at its own size for each named ssim.
+    EXPECT_EQ(after(compare, "-i", 1), "./probe-720x1280-2.nut");
+    EXPECT_EQ(after(compare, "-i", 3), "./probe-360x640-2.nut");
     EXPECT_EQ(after(compare, "-v"), "info");
     const std::string graph = after(compare, "-filter_complex");
-    EXPECT_NE(graph.find("[0:v:0]transpose=1,format=yuv420p,"), std::string::npos) << graph;
-    EXPECT_NE(graph.find("[1:v:0]scale=720:1280:flags=bicubic,format=yuv420p,"), std::string::npos) << graph;
-    EXPECT_NE(graph.find("ssim"), std::string::npos) << graph;
+    EXPECT_NE(graph.find("[0:v:0]transpose=1,format=yuv420p,setpts=PTS-STARTPTS,split=3[r0][r1][r2]"),
+              std::string::npos) << graph;
+    for (int c = 0; c < 3; ++c) {
+        const std::string i = std::to_string(c);
+        EXPECT_NE(graph.find("[" + std::to_string(c + 1) + ":v:0]scale=720:1280:flags=bicubic,format=yuv420p,"),
+                  std::string::npos) << graph;
+        EXPECT_NE(graph.find("[p" + i + "][r" + i + "]ssim@c" + i + "[v" + i + "]"), std::string::npos) << graph;
+    }
     EXPECT_EQ(compare[compare.size() - 3], "-f");
     EXPECT_EQ(compare[compare.size() - 2], "null");
 }
@@ -186,8 +202,12 @@ TEST(ProbeCommands, EncodesAtTheRateAndCandidateThenScalesBackForSsim) {
 TEST(ProbeCommands, EachCandidateAndSampleWritesItsOwnFile) {
     const ProbeRequest r = cutRequest();
     std::vector<std::string> names;
-    for (const ProbeFrame& f : r.candidates)
-        for (int k = 0; k < 3; ++k) names.push_back(probeCommands(r, f, k)[0].back());
+    for (int k = 0; k < 3; ++k) {
+        const auto encode = probeCommands(r, k)[0];
+        for (std::size_t i = 0; i + 1 < encode.size(); ++i)
+            if (encode[i] == "nut") names.push_back(encode[i + 1]);
+    }
+    EXPECT_EQ(names.size(), 9u);
     std::sort(names.begin(), names.end());
     EXPECT_EQ(std::unique(names.begin(), names.end()), names.end());
 }
