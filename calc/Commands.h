@@ -5,7 +5,7 @@
 // The two-pass FFmpeg command lines for a result, as a POSIX shell script.
 #pragma once
 
-#include "Fitting.h"
+#include "WindowInputs.h"
 #include "MediaTables.h"
 
 #include <string>

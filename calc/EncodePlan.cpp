@@ -28,6 +28,7 @@ int even(double value) { return std::max(2, 2 * static_cast<int>(std::lround(val
 
 // The picture as it is shown: pixels made square, turned upright.
 FrameSize shownFrame(const FilmStream& video) {
+    if (video.width <= 0 || video.height <= 0) return {0, 0};
     double width = video.width;
     if (video.sarNum > 0 && video.sarDen > 0 && video.sarNum != video.sarDen)
         width = width * video.sarNum / video.sarDen;
@@ -176,7 +177,8 @@ void planExtras(const Film& film, const FilmStream* video, EncodePlan& plan) {
         }
     }
     plan.chapters = row.chapters ? film.chapters : 0;
-    if (film.chapters > 0 && !row.chapters)
+    plan.chaptersDropped = film.chapters > 0 && !row.chapters;
+    if (plan.chaptersDropped)
         plan.dropped.push_back({-1, StreamKind::Other, "chapters", "the container keeps no chapters"});
     plan.tags = film.tags;
 }
@@ -232,6 +234,12 @@ void chooseFrame(const Options& options, const FilmStream& s, VideoPlan& v) {
         v.frame = {*options.width, *options.height};
         v.scaled = true;
         v.method = FrameMethod::Given;
+        return;
+    }
+    if (v.shown.width <= 0 || v.shown.height <= 0) {
+        // A frame not known (the commands printed without a film): as it comes.
+        v.frame = v.shown;
+        v.method = FrameMethod::Source;
         return;
     }
     const std::vector<FrameSize> ladder = frameLadder(v.shown, options.maxHeight.value_or(0));

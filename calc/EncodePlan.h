@@ -106,6 +106,7 @@ struct EncodePlan {
     std::vector<int> covers;       // stream indexes of attached pictures kept
     std::vector<int> attachments;  // stream indexes of attachments kept
     int chapters = 0;
+    bool chaptersDropped = false;  // the film's chapters, where the container keeps none
     bool tags = false;
     std::vector<DroppedStream> dropped;
     double marginPercent = 0;

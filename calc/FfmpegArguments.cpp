@@ -93,7 +93,9 @@ void addVideo(Args& args, const EncodePlan& plan, Pass pass, const std::string& 
         add(args, {codec.speed[static_cast<int>(v.speed)][i] + ":0", codec.speed[static_cast<int>(v.speed)][i + 1]});
     if (const std::string filter = videoFilter(v); !filter.empty()) add(args, {"-filter:0", filter});
     add(args, {"-pix_fmt:0", v.pixelFormat});
-    if (codec.profileAndLevel) add(args, {"-profile:0", "high", "-level:0", h264Level(v)});
+    if (codec.profileAndLevel) add(args, {"-profile:0", "high"});
+    // A frame not known (commands printed without a film) takes no level.
+    if (codec.profileAndLevel && v.frame.width > 0) add(args, {"-level:0", h264Level(v)});
     if (v.codec == Codec::Vp9 && v.hdrKept) add(args, {"-profile:0", "2"});
     if (v.codec == Codec::X265 && plan.container == fit::Container::Mp4) add(args, {"-tag:0", "hvc1"});
     if (v.codec == Codec::Mpeg4 && plan.container == fit::Container::Avi) add(args, {"-tag:0", "XVID"});
@@ -151,7 +153,7 @@ void addOthers(Args& args, const EncodePlan& plan, const PassFiles& files, int& 
             add(args, {"-attach", file, "-metadata:s:t:" + std::to_string(t++),
                        std::string("mimetype=") + (png ? "image/png" : "image/jpeg")});
         }
-    if (plan.chapters == 0) add(args, {"-map_chapters", "-1"});
+    if (plan.chaptersDropped) add(args, {"-map_chapters", "-1"});
 }
 
 }  // namespace
@@ -190,7 +192,7 @@ std::vector<std::string> passArguments(const EncodePlan& plan, Pass pass, const 
         // Through the container's own muxer: FFmpeg picks the frame timing
         // from it, and a pass 2 that sees a frame more than pass 1 is
         // rejected by x264.
-        add(args, {"-an", "-sn", "-dn", "-map_chapters", "-1", "-f", std::string(container.muxer), "/dev/null"});
+        add(args, {"-an", "-sn", "-dn", "-f", std::string(container.muxer), "/dev/null"});
         return args;
     }
     int n = 0;

@@ -6,7 +6,7 @@
 // computations.
 #pragma once
 
-#include "Fitting.h"
+#include "WindowInputs.h"
 #include "Messages.h"
 #include "Options.h"
 

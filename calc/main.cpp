@@ -10,7 +10,8 @@
 #include "Commands.h"
 #include "Film.h"
 #include "FitConductor.h"
-#include "Fitting.h"
+#include "WindowInputs.h"
+#include "MediaTables.h"
 #include "Messages.h"
 #include "Options.h"
 #include "Report.h"
@@ -133,7 +134,7 @@ int run(Language language, const Options& options) {
             plan.container == engine::fit::Container::Webm  ? Codec::Vp9
             : plan.container == engine::fit::Container::Avi ? Codec::Mpeg4
                                                             : Codec::X264);
-        const double floor = engine::fit::bitsPerPixelFloor(codecName(codec));
+        const double floor = videoCodec(codec).bitsPerPixelFloor;
         if (*bpp < floor) write(stderr, fewBitsText(language, *bpp, floor, codecName(codec)));
     }
     return finish(language, outcome.failed() ? kFailed : kResult);

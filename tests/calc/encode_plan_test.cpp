@@ -134,8 +134,19 @@ INSTANTIATE_TEST_SUITE_P(
         // A 16:9 PAL DVD keeps its frame and pixels at its own size...
         FrameCase{"anamorphic_kept", 720, 576, 64, 45, 0, 20e6, {1024, 576}, {720, 576}, 64},
         // ... and is shown square when stepped down.
-        FrameCase{"anamorphic_stepped", 720, 576, 64, 45, 0, 0.9e6, {1024, 576}, {960, 540}, 1}),
+        FrameCase{"anamorphic_stepped", 720, 576, 64, 45, 0, 0.9e6, {1024, 576}, {960, 540}, 1},
+        // Nothing reaches the floor: the smallest step; a film already that small keeps its frame.
+        FrameCase{"nothing_is_enough", 1920, 1080, 1, 1, 0, 30e3, {1920, 1080}, {426, 240}, 1},
+        FrameCase{"small_film_kept", 320, 180, 1, 1, 0, 30e3, {320, 180}, {320, 180}, 1}),
     [](const auto& info) { return info.param.name; });
+
+TEST(Frames, FloorsAreTheEncodersOwn) {
+    // Newer encoders need fewer bits for the same picture; MPEG-4 Part 2 more.
+    EXPECT_DOUBLE_EQ(videoCodec(Codec::X264).bitsPerPixelFloor, 0.05);
+    EXPECT_LT(videoCodec(Codec::Vp9).bitsPerPixelFloor, videoCodec(Codec::X264).bitsPerPixelFloor);
+    EXPECT_LT(videoCodec(Codec::Av1).bitsPerPixelFloor, videoCodec(Codec::X265).bitsPerPixelFloor);
+    EXPECT_GT(videoCodec(Codec::Mpeg4).bitsPerPixelFloor, videoCodec(Codec::X264).bitsPerPixelFloor);
+}
 
 TEST(Frames, MaxHeightCapsTheShortSideAndFrameIsAsGiven) {
     Options options = FitTo(fit::Container::Mp4, 20e6);

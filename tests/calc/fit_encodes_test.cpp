@@ -219,7 +219,8 @@ TEST_F(Encodes, TheFilmGivesWhatTheCommandLineDoesNot) {
         << read.out;
     EXPECT_TRUE(std::regex_search(read.out, std::regex(R"(\n\d\.\d{3} bits per pixel and frame\n$)"))) << read.out;
     const Ran script = RunIn({kCalc, "--film", "source.mkv", "--size", "1MB", "--output", "x.mkv", "--ffmpeg"}, root_);
-    EXPECT_NE(script.out.find(" -map 0:a -c:a copy ./x.mkv\n"), std::string::npos) << script.out;
+    EXPECT_NE(script.out.find(" -map 0:1 -c:1 copy -max_muxing_queue_size 4096 -f matroska ./x.mkv\n"),
+              std::string::npos) << script.out;
 
     // The command line wins: a length of one minute, and the audio encoded
     // again at 64 kbit/s, give the window's figures for those.
@@ -236,7 +237,7 @@ TEST_F(Encodes, OneMorePassFitsWhatTheFirstMissed) {
     const Encoded& e = encoded_["Mp4X264Small"];
     ASSERT_TRUE(e.ran);
     std::smatch m;
-    ASSERT_TRUE(std::regex_search(e.script, m, std::regex(R"(-b:v (\d+)k)")));
+    ASSERT_TRUE(std::regex_search(e.script, m, std::regex(R"(-b:0 (\d+)k)")));
     const std::string requested = m[1];
     // 95 % of the file, in whole kilobytes.
     const double limitBytes = std::floor(e.bytes * 0.95 / 1000) * 1000;
@@ -253,7 +254,7 @@ TEST_F(Encodes, OneMorePassFitsWhatTheFirstMissed) {
     // Pass 2 as printed, with the rate changed, in a folder of its own that
     // holds the film and pass 1's statistics.
     std::string pass2 = e.script.substr(e.script.find("&&\n") + 3);
-    pass2 = std::regex_replace(pass2, std::regex("-b:v " + requested + "k"), "-b:v " + corrected + "k");
+    pass2 = std::regex_replace(pass2, std::regex("-b:0 " + requested + "k"), "-b:0 " + corrected + "k");
     const fs::path folder = e.folder / "again";
     fs::create_directory(folder);
     for (const auto& entry : fs::directory_iterator(e.folder))

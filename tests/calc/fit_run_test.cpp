@@ -270,7 +270,7 @@ TEST_F(FitRuns, StreamsAreThoseTheContainerTakes) {
         // Too short a film for samples worth their time: the floor decides.
         EXPECT_EQ(Field(big, "width"), "426");
         EXPECT_EQ(Field(big, "height"), "240");
-        EXPECT_GE(std::stod(Field(big, "bits_per_pixel")), engine::fit::bitsPerPixelFloor("x264"));
+        EXPECT_GE(std::stod(Field(big, "bits_per_pixel")), std::stod(Field(big, "bits_per_pixel_floor")));
         return;
     }
     EXPECT_EQ(Field(big, "method"), "\"ssim\"");
@@ -428,10 +428,11 @@ TEST_F(FitRuns, FilesAreSafe) {
     // AAC into WebM is encoded as Opus in the printed commands; into MP4 it
     // is copied.
     const Ran webm = Launch({kCalc, "--film", "aac.mkv", "--size", "1MB", "--output", "x.webm", "--ffmpeg"}, folder);
-    EXPECT_NE(webm.out.find(" -map 0:a:0 -c:a:0 libopus -b:a:0 1"), std::string::npos) << webm.out;
+    EXPECT_NE(webm.out.find(" -map 0:1 -c:1 libopus -b:1 1"), std::string::npos) << webm.out;
     EXPECT_EQ(webm.out.find("copy"), std::string::npos) << webm.out;
     const Ran mp4 = Launch({kCalc, "--film", "aac.mkv", "--size", "1MB", "--output", "x.mp4", "--ffmpeg"}, folder);
-    EXPECT_NE(mp4.out.find(" -map 0:a -c:a copy ./x.mp4\n"), std::string::npos) << mp4.out;
+    EXPECT_NE(mp4.out.find(" -map 0:1 -c:1 copy -max_muxing_queue_size 4096 -movflags +faststart -f mp4 ./x.mp4\n"),
+              std::string::npos) << mp4.out;
 }
 
 // The rate command warns, on standard error, of a rate that leaves too few

@@ -658,12 +658,20 @@ private slots:
         }
         // Two runs of ffmpeg and nothing else: no file a backtick made.
         QCOMPARE(QDir(fake.path()).entryList(QDir::Files).size(), 3);
-const QStringList pass1{"-nostdin", "-y", "-i", "INPUT", "-map", "0:v:0", "-c:v", "libx264", "-pass", "1",
-                                "-b:v", "482k", "-an", "-f", "matroska", "/dev/null"};
+        // The plan fit makes, at the window's rate: the video's stream
+        // and the tracks each by number.
+        const QStringList video{"-map", "0:0", "-c:0", "libx264", "-preset:0", "medium", "-filter:0", "setsar=1/1",
+                                "-pix_fmt:0", "yuv420p", "-profile:0", "high", "-fps_mode:0", "passthrough",
+                                "-b:0", "482k"};
+        const QStringList pass1 = QStringList{"-nostdin", "-y", "-i", "INPUT"} + video +
+                                  QStringList{"-pass:0", "1", "-passlogfile:0", "ffmpeg2pass", "-an", "-sn", "-dn",
+                                              "-f", "matroska", "/dev/null"};
         QCOMPARE(calls[0], pass1);
-        const QStringList pass2{"-nostdin", "-i", "INPUT", "-map", "0:v:0", "-c:v", "libx264", "-pass", "2", "-b:v", "482k",
-                                "-map", "0:a:0", "-map", "0:a:1", "-c:a:0", "libopus", "-b:a:0", "96k", "-c:a:1",
-                                "libopus", "-b:a:1", "64k", "-vbr", "off", asGiven};
+        const QStringList pass2 = QStringList{"-nostdin", "-i", "INPUT"} + video +
+                                  QStringList{"-pass:0", "2", "-passlogfile:0", "ffmpeg2pass", "-map", "0:1", "-c:1",
+                                              "libopus", "-b:1", "96k", "-vbr:1", "off", "-map", "0:2", "-c:2",
+                                              "libopus", "-b:2", "64k", "-vbr:2", "off", "-max_muxing_queue_size",
+                                              "4096", "-f", "matroska", asGiven};
         QCOMPARE(calls[1], pass2);
     }
 

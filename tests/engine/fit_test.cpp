@@ -115,59 +115,6 @@ TEST(OneMorePass, ScalesOnlyTheVideo) {
     EXPECT_EQ(fit::correctedVideoKbits(800, 10'000'000, 0, 20'000'000, 1.0), std::nullopt);
 }
 
-// The frame for a rate: kept while its bits per pixel reach the floor, else
-// the largest common height under the source's that reaches it, the width
-// keeping the shape, both even.
-struct FrameCase {
-    std::string name;
-    double kbits;
-    int width, height;
-    double fps;
-    fit::Frame expected;
-};
-
-void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.name; }
-
-class FrameFor : public ::testing::TestWithParam<FrameCase> {};
-
-TEST_P(FrameFor, LargestCommonHeightThatReachesTheFloor) {
-    const FrameCase& c = GetParam();
-    const fit::Frame frame = fit::frameFor(c.kbits, c.width, c.height, c.fps, 0.05);
-    EXPECT_EQ(frame.width, c.expected.width);
-    EXPECT_EQ(frame.height, c.expected.height);
-    EXPECT_EQ(frame.scaled, c.expected.scaled);
-    EXPECT_EQ(frame.width % 2, 0);
-    EXPECT_EQ(frame.height % 2, 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Frames, FrameFor,
-    ::testing::Values(
-        // 0.05 x 1280 x 720 x 25 = 1152 kbit/s: exactly enough, kept.
-        FrameCase{"EnoughKeepsTheFrame", 1152, 1280, 720, 25, {1280, 720, false}},
-        // 209 kbit/s for 720p, as a 2 MB limit on a 45 s clip gives: 360p
-        // needs 288, 240p 128.
-        FrameCase{"TooFewForTheClip", 209, 1280, 720, 25, {426, 240, true}},
-        FrameCase{"OneStepDown", 1000, 1280, 720, 25, {960, 540, true}},
-        FrameCase{"FullHdToHd", 1500, 1920, 1080, 25, {1280, 720, true}},
-        // Nothing reaches the floor: the smallest common height.
-        FrameCase{"NothingIsEnough", 10, 1920, 1080, 25, {426, 240, true}},
-        // Already as small as the smallest: kept, however few the bits.
-        FrameCase{"SmallSourceKept", 10, 320, 180, 25, {320, 180, false}},
-        // A portrait frame keeps its shape: 1080 wide, 1920 high.
-        FrameCase{"Portrait", 2000, 1080, 1920, 30, {608, 1080, true}},
-        // Odd widths round to the nearest even number: 720 x 4 / 3 = 960, 240 x 2.35 = 564.
-        FrameCase{"Scope", 200, 1920, 818, 24, {564, 240, true}}),
-    kCaseName);
-
-TEST(BitsPerPixelFloor, NewerEncodersNeedFewerBits) {
-    EXPECT_DOUBLE_EQ(fit::bitsPerPixelFloor("x264"), 0.05);
-    EXPECT_LT(fit::bitsPerPixelFloor("vp9"), fit::bitsPerPixelFloor("x264"));
-    EXPECT_LT(fit::bitsPerPixelFloor("av1"), fit::bitsPerPixelFloor("x265"));
-    EXPECT_GT(fit::bitsPerPixelFloor("mpeg4"), fit::bitsPerPixelFloor("x264"));
-    EXPECT_DOUBLE_EQ(fit::bitsPerPixelFloor("unknown"), 0.05);
-}
-
 TEST(AudioRate, LoweredOnlyWhenOverAThird) {
     // 128 of a 1000 kbit/s budget: kept.
     const fit::AudioRate kept = fit::audioRateFor(128, 1, 1000);

@@ -117,25 +117,6 @@ struct AudioRate {
 };
 AudioRate audioRateFor(double kbits, int tracks, double budgetKbits);
 
-// ------------------------------------------------------- picture and frame
-
-// The bits per pixel and frame under which an encoder's picture falls apart
-// into blocks, by the encoder's name (x264, x265, vp9, av1, mpeg4); x264's
-// for a name not known.
-double bitsPerPixelFloor(std::string_view encoder);
-
-// The frame to encode a video rate into. The source's frame when its bits
-// per pixel reach the floor; else the largest of the common heights 1080,
-// 720, 540, 480, 360 and 240, below the source's, that reaches it, or 240
-// when none does. The width keeps the source's aspect ratio; both sides are
-// even. A source no higher than the height chosen keeps its own frame.
-struct Frame {
-    int width;
-    int height;
-    bool scaled;
-};
-Frame frameFor(double videoKbits, int width, int height, double fps, double floor);
-
 // ------------------------------------------- pass 2 again, until it fits
 
 // What the pass 2 runs so far tell of the rate: the lowest rate whose file

@@ -189,35 +189,6 @@ AudioRate audioRateFor(double kbits, int tracks, double budgetKbits) {
     return {std::min(chosen, kbits), chosen <= 32, true};
 }
 
-double bitsPerPixelFloor(std::string_view encoder) {
-    // x264: peers step the frame down under 0.05-0.07; 0.05 at "veryfast"
-    // and below still holds edges on film. x265, VP9 and AV1 need about 0.6
-    // to 0.7 of x264's rate for the same picture, MPEG-4 Part 2 about 1.5x.
-    if (encoder == "x265") return 0.035;
-    if (encoder == "vp9") return 0.035;
-    if (encoder == "av1") return 0.03;
-    if (encoder == "mpeg4") return 0.075;
-    return 0.05;
-}
-
-Frame frameFor(double videoKbits, int width, int height, double fps, double floor) {
-    const Frame source{width, height, false};
-    const std::optional<double> bpp = bitsPerPixel(videoKbits, width, height, fps);
-    if (!bpp || *bpp >= floor) return source;
-    constexpr int kHeights[] = {1080, 720, 540, 480, 360, 240};
-    const auto scaledTo = [&](int h) {
-        // The width that keeps the aspect ratio, to the nearest even number.
-        const int w = 2 * static_cast<int>(std::lround(static_cast<double>(width) * h / height / 2));
-        return Frame{std::max(w, 2), h, true};
-    };
-    for (int h : kHeights) {
-        if (h >= height) continue;
-        const Frame frame = scaledTo(h);
-        if (bitsPerPixel(videoKbits, frame.width, frame.height, fps).value_or(0) >= floor) return frame;
-    }
-    return height > kHeights[std::size(kHeights) - 1] ? scaledTo(kHeights[std::size(kHeights) - 1]) : source;
-}
-
 std::optional<double> nextVideoKbits(double requestedKbits, double fileBytes, double videoBytes, double targetBytes,
                                      double aim, const Bracket& bracket) {
     std::optional<double> next = correctedVideoKbits(requestedKbits, fileBytes, videoBytes, targetBytes, aim);

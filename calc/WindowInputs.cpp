@@ -2,7 +2,7 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "Fitting.h"
+#include "WindowInputs.h"
 
 namespace velorata_calc {
 
