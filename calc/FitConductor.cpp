@@ -42,7 +42,6 @@ namespace {
 namespace fit = engine::fit;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-using engine::jsonString;
 
 enum Status { kFits = 0, kNothingFits = 1, kCannot = 2 };
 
@@ -163,8 +162,13 @@ private:
 int Conductor::fail(int status, const std::string& message) {
     write(stderr, "velorata-calc: " + message + "\n");
     if (options_.json) {
-        write(stdout, "{\"event\": \"error\", \"status\": " + std::to_string(status) + ", \"message\": " +
-                          jsonString(message) + ", \"runs\": " + attemptsJson(record_.attempts) + "}\n");
+        write(stdout, engine::JsonObject()
+                          .text("event", "error")
+                          .integer("status", status)
+                          .text("message", message)
+                          .json("runs", attemptsJson(record_.attempts))
+                          .str() +
+                          "\n");
         std::fflush(stdout);
     }
     return status;

@@ -12,9 +12,8 @@ namespace velorata_calc {
 
 namespace {
 
-using engine::jsonString;
-
-std::string boolean(bool value) { return value ? "true" : "false"; }
+using engine::JsonObject;
+using engine::jsonArray;
 
 std::string kindName(StreamKind kind) {
     switch (kind) {
@@ -53,58 +52,79 @@ std::string audioCodecOf(const AudioPlan& a) { return a.copy ? a.sourceCodec : a
 std::string videoJson(const FitRecord& r) {
     if (!r.plan.video) return "null";
     const VideoPlan& v = *r.plan.video;
-    std::string candidates;
+    std::vector<std::string> candidates;
     for (const MeasuredFrame& m : r.measured)
-        candidates += std::string(candidates.empty() ? "" : ", ") + "{\"width\": " + std::to_string(m.frame.width) +
-                      ", \"height\": " + std::to_string(m.frame.height) + ", \"ssim\": " + fixed(m.ssim, 5) + "}";
+        candidates.push_back(
+            JsonObject().integer("width", m.frame.width).integer("height", m.frame.height).number("ssim", m.ssim, 5).str());
     const double fps = v.fpsCap ? std::min(v.fps, *v.fpsCap) : v.fps;
     // A copy is the film's own frame.
     const FrameSize frame = v.copy ? v.coded : v.frame;
-    return "{\"codec\": " + jsonString(v.copy ? std::string("copy") : std::string(videoCodec(v.codec).name)) +
-           ", \"kbits\": " + fixed(r.kbits, 3) + ", \"kbits_unit\": \"kilobits of 1000 bits per second\"" +
-           ", \"width\": " + std::to_string(frame.width) + ", \"height\": " + std::to_string(frame.height) +
-           ", \"sar\": " + jsonString(std::to_string(v.sarNum) + ":" + std::to_string(v.sarDen)) +
-           ", \"source_width\": " + std::to_string(v.shown.width) +
-           ", \"source_height\": " + std::to_string(v.shown.height) + ", \"rotation\": " + std::to_string(v.rotation) +
-           ", \"scaled\": " + boolean(v.scaled && !v.copy) +
-           ", \"frame_rate\": {\"variable\": " + boolean(v.variableFrameRate && !v.fpsCap) +
-           ", \"mean\": " + fixed(fps, 3) + "}" + ", \"fps\": " + fixed(fps, 3) +
-           ", \"frames_in\": " + std::to_string(v.frames) + ", \"frames_out\": " + std::to_string(r.framesOut) +
-           ", \"pixel_format\": " + jsonString(v.copy ? v.sourcePixelFormat : v.pixelFormat) + ", \"tone_mapped\": " + boolean(v.toneMap && !v.copy) +
-           ", \"hdr_kept\": " + boolean(v.hdrKept) +
-           ", \"bits_per_pixel\": " +
-           fixed(engine::fit::bitsPerPixel(r.kbits, v.frame.width, v.frame.height, fps).value_or(0), 4) +
-           ", \"bits_per_pixel_floor\": " + fixed(v.floor, 3) + ", \"capped_at_film_rate\": " + boolean(v.capped) +
-           ", \"frame_choice\": {\"method\": " + jsonString(methodName(v.method)) + ", \"candidates\": [" + candidates +
-           "]}}";
+    const double bpp = engine::fit::bitsPerPixel(r.kbits, frame.width, frame.height, fps).value_or(0);
+    return JsonObject()
+        .text("codec", v.copy ? std::string_view("copy") : videoCodec(v.codec).name)
+        .number("kbits", r.kbits, 3)
+        .text("kbits_unit", "kilobits of 1000 bits per second")
+        .integer("width", frame.width)
+        .integer("height", frame.height)
+        .text("sar", std::to_string(v.sarNum) + ":" + std::to_string(v.sarDen))
+        .integer("source_width", v.shown.width)
+        .integer("source_height", v.shown.height)
+        .integer("rotation", v.rotation)
+        .boolean("scaled", v.scaled && !v.copy)
+        .json("frame_rate", JsonObject().boolean("variable", v.variableFrameRate && !v.fpsCap).number("mean", fps, 3).str())
+        .number("fps", fps, 3)
+        .integer("frames_in", static_cast<long long>(v.frames))
+        .integer("frames_out", static_cast<long long>(r.framesOut))
+        .text("pixel_format", v.copy ? v.sourcePixelFormat : v.pixelFormat)
+        .boolean("tone_mapped", v.toneMap && !v.copy)
+        .boolean("hdr_kept", v.hdrKept)
+        .number("bits_per_pixel", bpp, 4)
+        .number("bits_per_pixel_floor", v.floor, 3)
+        .boolean("capped_at_film_rate", v.capped)
+        .json("frame_choice", JsonObject().text("method", methodName(v.method)).json("candidates", jsonArray(candidates)).str())
+        .str();
 }
 
 std::string audioJson(const EncodePlan& plan) {
-    std::string json;
+    std::vector<std::string> tracks;
     for (const AudioPlan& a : plan.audio)
-        json += std::string(json.empty() ? "" : ", ") + "{\"stream\": " + std::to_string(a.stream) +
-                ", \"codec\": " + jsonString(audioCodecOf(a)) + ", \"kbits\": " + fixed(a.kbits, 3) +
-                ", \"copied\": " + boolean(a.copy) + ", \"lowered\": " + boolean(a.lowered) +
-                ", \"mono\": " + boolean(a.mono) + ", \"language\": " + jsonString(a.language) +
-                ", \"title\": " + jsonString(a.title) + "}";
-    return "[" + json + "]";
+        tracks.push_back(JsonObject()
+                             .integer("stream", a.stream)
+                             .text("codec", audioCodecOf(a))
+                             .number("kbits", a.kbits, 3)
+                             .boolean("copied", a.copy)
+                             .boolean("lowered", a.lowered)
+                             .boolean("mono", a.mono)
+                             .text("language", a.language)
+                             .text("title", a.title)
+                             .str());
+    return jsonArray(tracks);
 }
 
-std::string othersJson(const EncodePlan& plan) {
-    std::string subtitles, dropped;
+// The subtitles, what else is kept, and what is dropped, onto `o`.
+void addOthers(JsonObject& o, const EncodePlan& plan) {
+    std::vector<std::string> subtitles, dropped;
     for (const SubtitlePlan& s : plan.subtitles)
-        subtitles += std::string(subtitles.empty() ? "" : ", ") + "{\"stream\": " + std::to_string(s.stream) +
-                     ", \"codec\": " + jsonString(subtitleCodec(s)) + ", \"from\": " + jsonString(s.sourceCodec) +
-                     ", \"language\": " + jsonString(s.language) + "}";
-    for (const DroppedStream& d : plan.dropped)
-        dropped += std::string(dropped.empty() ? "" : ", ") + "{\"stream\": " +
-                   (d.stream >= 0 ? std::to_string(d.stream) : std::string("null")) +
-                   ", \"kind\": " + jsonString(kindName(d.kind)) + ", \"codec\": " + jsonString(d.codec) +
-                   ", \"why\": " + jsonString(d.why) + "}";
-    return ", \"subtitles\": [" + subtitles + "], \"kept\": {\"covers\": " + std::to_string(plan.covers.size()) +
-           ", \"attachments\": " + std::to_string(plan.attachments.size()) +
-           ", \"chapters\": " + std::to_string(plan.chapters) + ", \"tags\": " + boolean(plan.tags) +
-           "}, \"dropped\": [" + dropped + "]";
+        subtitles.push_back(JsonObject()
+                                .integer("stream", s.stream)
+                                .text("codec", subtitleCodec(s))
+                                .text("from", s.sourceCodec)
+                                .text("language", s.language)
+                                .str());
+    for (const DroppedStream& d : plan.dropped) {
+        JsonObject one;
+        if (d.stream >= 0) one.integer("stream", d.stream);
+        else one.null("stream");
+        dropped.push_back(one.text("kind", kindName(d.kind)).text("codec", d.codec).text("why", d.why).str());
+    }
+    o.json("subtitles", jsonArray(subtitles))
+        .json("kept", JsonObject()
+                          .integer("covers", static_cast<long long>(plan.covers.size()))
+                          .integer("attachments", static_cast<long long>(plan.attachments.size()))
+                          .integer("chapters", plan.chapters)
+                          .boolean("tags", plan.tags)
+                          .str())
+        .json("dropped", jsonArray(dropped));
 }
 
 std::string streamName(const DroppedStream& d) {
@@ -115,29 +135,41 @@ std::string streamName(const DroppedStream& d) {
 }  // namespace
 
 std::string attemptsJson(const std::vector<Attempt>& attempts) {
-    std::string json;
-    for (const Attempt& a : attempts)
-        json += std::string(json.empty() ? "" : ", ") + "{\"pass\": " + jsonString(a.pass) +
-                ", \"kbits\": " + fixed(a.kbits, 0) +
-                ", \"bytes\": " + (a.bytes ? fixed(*a.bytes, 0) : std::string("null")) +
-                ", \"result\": " + jsonString(a.result) + "}";
-    return "[" + json + "]";
+    std::vector<std::string> runs;
+    for (const Attempt& a : attempts) {
+        JsonObject run;
+        run.text("pass", a.pass).number("kbits", a.kbits, 0);
+        if (a.bytes) run.number("bytes", *a.bytes, 0);
+        else run.null("bytes");
+        runs.push_back(run.text("result", a.result).str());
+    }
+    return jsonArray(runs);
 }
 
 std::string fitJson(const FitRecord& r) {
     const EncodePlan& p = r.plan;
     int pass2 = 0;
     for (const Attempt& a : r.attempts) pass2 += a.pass == "2";
-    std::string cut = "null";
-    if (p.cut) cut = "{\"start\": " + fixed(p.start, 3) + ", \"end\": " + fixed(p.start + p.seconds, 3) + "}";
-    return "{\"event\": \"result\", \"output\": " + jsonString(r.output) + ", \"bytes\": " + fixed(r.bytes, 0) +
-           ", \"target_bytes\": " + fixed(p.targetBytes, 0) + ", \"fill_percent\": " + fixed(100 * r.bytes / p.targetBytes, 3) +
-           ", \"fill_reached\": " + boolean(r.bytes >= p.fill * p.targetBytes) +
-           ", \"copied\": " + boolean(p.copyAll) + ", \"container\": " +
-           jsonString(engine::fit::containerName(p.container)) + ", \"seconds_out\": " + fixed(r.secondsOut, 3) +
-           ", \"cut\": " + cut + ", \"video\": " + videoJson(r) + ", \"audio\": " + audioJson(p) + othersJson(p) +
-           ", \"pass1_runs\": " + std::to_string(r.pass1Runs) + ", \"pass2_runs\": " + std::to_string(pass2) +
-           ", \"runs\": " + attemptsJson(r.attempts) + ", \"seconds\": " + fixed(r.seconds, 2) + "}\n";
+    JsonObject o;
+    o.text("event", "result")
+        .text("output", r.output)
+        .number("bytes", r.bytes, 0)
+        .number("target_bytes", p.targetBytes, 0)
+        .number("fill_percent", 100 * r.bytes / p.targetBytes, 3)
+        .boolean("fill_reached", r.bytes >= p.fill * p.targetBytes)
+        .boolean("copied", p.copyAll)
+        .text("container", engine::fit::containerName(p.container))
+        .number("seconds_out", r.secondsOut, 3);
+    if (p.cut) o.json("cut", JsonObject().number("start", p.start, 3).number("end", p.start + p.seconds, 3).str());
+    else o.null("cut");
+    o.json("video", videoJson(r)).json("audio", audioJson(p));
+    addOthers(o, p);
+    return o.integer("pass1_runs", r.pass1Runs)
+               .integer("pass2_runs", pass2)
+               .json("runs", attemptsJson(r.attempts))
+               .number("seconds", r.seconds, 2)
+               .str() +
+           "\n";
 }
 
 std::string fitText(Language language, const FitRecord& r) {

@@ -41,10 +41,12 @@ void ProgressLine::update(double done, double speed) {
     // Negative while too little is done to tell.
     const double left = fraction > 0.01 ? elapsed * (1 - fraction) / fraction : -1;
     if (json_) {
-        write(stdout, "{\"event\": \"progress\", \"stage\": " + engine::jsonString(stage_) +
-                          ", \"run\": " + std::to_string(run_) + ", \"percent\": " + fixed(100 * fraction, 1) +
-                          ", \"speed\": " + fixed(speed, 2) +
-                          ", \"seconds_left\": " + (left >= 0 ? fixed(left, 1) : std::string("null")) + "}\n");
+        engine::JsonObject line;
+        line.text("event", "progress").text("stage", stage_).integer("run", run_).number("percent", 100 * fraction, 1);
+        line.number("speed", speed, 2);
+        if (left >= 0) line.number("seconds_left", left, 1);
+        else line.null("seconds_left");
+        write(stdout, line.str() + "\n");
         std::fflush(stdout);
         return;
     }

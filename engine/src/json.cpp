@@ -4,6 +4,7 @@
 
 #include "velorata/json.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace engine {
@@ -64,6 +65,66 @@ std::string jsonString(std::string_view text) {
     std::string out;
     out.reserve(text.size() + 2);
     appendJsonString(out, text);
+    return out;
+}
+
+void JsonObject::key(std::string_view name) {
+    if (body_.size() > 1) body_ += ", ";
+    appendJsonString(body_, name);
+    body_ += ": ";
+}
+
+JsonObject& JsonObject::text(std::string_view name, std::string_view value) {
+    key(name);
+    appendJsonString(body_, value);
+    return *this;
+}
+
+JsonObject& JsonObject::number(std::string_view name, double value, int decimals) {
+    key(name);
+    body_ += jsonNumber(value, decimals);
+    return *this;
+}
+
+JsonObject& JsonObject::integer(std::string_view name, long long value) {
+    key(name);
+    body_ += std::to_string(value);
+    return *this;
+}
+
+JsonObject& JsonObject::boolean(std::string_view name, bool value) {
+    key(name);
+    body_ += value ? "true" : "false";
+    return *this;
+}
+
+JsonObject& JsonObject::null(std::string_view name) {
+    key(name);
+    body_ += "null";
+    return *this;
+}
+
+JsonObject& JsonObject::json(std::string_view name, std::string_view value) {
+    key(name);
+    body_ += value;
+    return *this;
+}
+
+std::string jsonArray(const std::vector<std::string>& values) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < values.size(); ++i) out += (i ? ", " : "") + values[i];
+    return out + "]";
+}
+
+std::string jsonNumber(double value, int decimals) {
+    if (!std::isfinite(value)) return "null";
+    char text[400];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    // "%f" writes no grouping, only the locale's decimal point, which a
+    // window that called setlocale may have made a comma.
+    std::string out(text);
+    for (char& c : out)
+        if (c == ',') c = '.';
     return out;
 }
 

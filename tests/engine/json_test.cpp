@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 
 namespace {
@@ -60,6 +62,21 @@ TEST(JsonString, AppendsToWhatIsThere) {
     std::string out = "{\"k\":";
     engine::appendJsonString(out, "v\"");
     EXPECT_EQ(out, R"({"k":"v\"")");
+}
+
+// An object's members in the order written, keys and texts escaped like any
+// JSON string, numbers fixed, what is not finite null.
+TEST(JsonObject, MembersInOrderEscapedAndNumbersFixed) {
+    engine::JsonObject inner;
+    inner.integer("n", -3).null("none");
+    engine::JsonObject o;
+    o.text("name", "a\"b\n").number("fill", 98.4567, 2).number("nan", std::nan(""), 1)
+        .number("inf", 1.0 / 0.0, 3).boolean("yes", true).json("inner", inner.str())
+        .json("list", engine::jsonArray({"1", "\"x\""})).text("k\u00e9y \x01", "");
+    EXPECT_EQ(o.str(), R"({"name": "a\"b\u000a", "fill": 98.46, "nan": null, "inf": null, "yes": true, )"
+                       R"("inner": {"n": -3, "none": null}, "list": [1, "x"], "kéy \u0001": ""})");
+    EXPECT_EQ(engine::JsonObject().str(), "{}");
+    EXPECT_EQ(engine::jsonArray({}), "[]");
 }
 
 }  // namespace

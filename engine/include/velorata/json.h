@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -19,5 +20,31 @@ std::string jsonString(std::string_view text);
 
 // The same, appended to out.
 void appendJsonString(std::string& out, std::string_view text);
+
+// A JSON object written member by member, in the order given: the one way
+// the programs' reports are made, so that every key is quoted and every text
+// escaped alike. Numbers are written with a fixed count of decimals, and as
+// null when they are not finite.
+class JsonObject {
+public:
+    JsonObject& text(std::string_view key, std::string_view value);
+    JsonObject& number(std::string_view key, double value, int decimals);
+    JsonObject& integer(std::string_view key, long long value);
+    JsonObject& boolean(std::string_view key, bool value);
+    JsonObject& null(std::string_view key);
+    // A value already written as JSON: an object, an array, a number.
+    JsonObject& json(std::string_view key, std::string_view value);
+    std::string str() const { return body_ + "}"; }
+
+private:
+    void key(std::string_view name);
+    std::string body_ = "{";
+};
+
+// A JSON array of values already written as JSON.
+std::string jsonArray(const std::vector<std::string>& values);
+
+// A finite number with `decimals` decimals ("12.50"), or null.
+std::string jsonNumber(double value, int decimals);
 
 }  // namespace engine
