@@ -128,7 +128,7 @@ void planSubtitles(const Film& film, EncodePlan& plan) {
     const ContainerRow& row = containerRow(plan.container);
     for (const FilmStream& s : film.streams) {
         if (s.kind != StreamKind::Subtitle) continue;
-        SubtitlePlan sub{s.index, s.codec, SubtitleAction::Copy, s.language};
+        SubtitlePlan sub{s.index, s.codec, SubtitleAction::Copy, s.language, s.title};
         if (s.bitmap) {
             if (row.bitmapSubtitles) plan.subtitles.push_back(sub);
             else plan.dropped.push_back({s.index, s.kind, s.codec, "bitmap subtitles are kept in MKV only"});

@@ -82,7 +82,7 @@ struct SubtitlePlan {
     int stream = -1;
     std::string sourceCodec;
     SubtitleAction action = SubtitleAction::Copy;
-    std::string language;
+    std::string language, title;
 };
 
 // A stream of the film that OUT will not have, and why (words of the report).

@@ -106,10 +106,17 @@ void addVideo(Args& args, const EncodePlan& plan, Pass pass, const std::string& 
     add(args, passOptions(v.codec, pass == Pass::First ? 1 : 2, log));
 }
 
+// MP4 writes no track title: its handler's name is what players show.
+void addTitle(Args& args, const EncodePlan& plan, const std::string& s, const std::string& title) {
+    if (!title.empty() && containerRow(plan.container).titlesAsHandlerNames)
+        add(args, {"-metadata:s:" + s, "handler_name=" + title});
+}
+
 void addAudio(Args& args, const EncodePlan& plan, int& n) {
     for (const AudioPlan& a : plan.audio) {
         const std::string s = std::to_string(n++);
         add(args, {"-map", "0:" + std::to_string(a.stream)});
+        addTitle(args, plan, s, a.title);
         if (a.copy) {
             add(args, {"-c:" + s, "copy"});
             continue;
@@ -134,6 +141,7 @@ void addOthers(Args& args, const EncodePlan& plan, const PassFiles& files, int& 
                             : sub.action == SubtitleAction::ToSubrip ? "srt"
                                                                      : "copy";
         add(args, {"-map", "0:" + std::to_string(sub.stream), "-c:" + s, codec});
+        addTitle(args, plan, s, sub.title);
     }
     const bool asFiles = containerRow(plan.container).coversAsFiles;
     if (!asFiles)
@@ -172,7 +180,10 @@ std::string kbitsArgument(double kbits) {
 std::string videoFilter(const VideoPlan& v) {
     std::string chain;
     const auto then = [&](const std::string& filter) { chain += (chain.empty() ? "" : ",") + filter; };
-    if (v.toneMap) then(kToneMap);
+    // Into OUT's pixels with BT.709's matrix by zscale itself: a scale
+    // after it would convert with swscale's default (BT.601) and shift the
+    // colours.
+    if (v.toneMap) then(std::string(kToneMap) + ",format=" + v.pixelFormat);
     if (v.fpsCap) then("fps=" + number(*v.fpsCap));
     if (!(v.frame == v.decoded)) then("scale=" + std::to_string(v.frame.width) + ":" + std::to_string(v.frame.height));
     // Square pixels unless an anamorphic film keeps its own; the scale filter

@@ -238,6 +238,7 @@ void Conductor::measureFrame() {
     request.encoderArgs.insert(request.encoderArgs.end(), {"-pix_fmt", v.pixelFormat});
     for (const FrameSize& f : v.candidates) request.candidates.push_back({f.width, f.height});
     progress_->stage(std::string(textOf(language_, Text::StageProbe)), 1);
+    progress_->update(0, 0);  // the samples report no progress of their own: the stage is shown as it starts
     const std::optional<std::vector<ProbeScore>> scores = probeFrames(request);
     progress_->clear();
     if (!scores || scores->empty()) return;

@@ -40,19 +40,25 @@ const std::array<VideoCodecRow, 5> kVideoCodecs = {{
 // WebM holds VP8, VP9 and AV1 only; AVI has no way to store x265, VP9 or AV1
 // that players read. Matroska's muxer writes an attached picture as an
 // attachment, MP4's as its cover; WebM and Ogg keep none.
+const std::vector<Codec> kEveryCodec = {Codec::X264, Codec::X265, Codec::Vp9, Codec::Av1, Codec::Mpeg4};
+
 const std::array<ContainerRow, 8> kContainers = {{
-    {Container::Mp4, "mp4", {Codec::X264, Codec::X265, Codec::Vp9, Codec::Av1, Codec::Mpeg4}, TextSubtitles::ToMovText,
-     false, true, false, false, true, true, true, true},
-    {Container::Mkv, "matroska", {Codec::X264, Codec::X265, Codec::Vp9, Codec::Av1, Codec::Mpeg4},
-     TextSubtitles::Copy, true, true, true, true, true, false, false, true},
-    {Container::Webm, "webm", {Codec::Vp9, Codec::Av1}, TextSubtitles::ToWebVtt, false, false, false, false, true,
-     false, false, true},
-    {Container::Avi, "avi", {Codec::Mpeg4, Codec::X264}, TextSubtitles::None, false, false, false, false, false,
-     false, false, false},
-    {Container::M4a, "ipod", {}, TextSubtitles::None, false, true, false, false, true, false, true, true},
-    {Container::Mp3, "mp3", {}, TextSubtitles::None, false, true, false, false, false, false, false, true},
-    {Container::Ogg, "ogg", {}, TextSubtitles::None, false, false, false, false, true, false, false, true},
-    {Container::Mka, "matroska", {}, TextSubtitles::Copy, true, true, true, true, true, false, false, true},
+    {.container = Container::Mp4, .muxer = "mp4", .video = kEveryCodec, .textSubtitles = TextSubtitles::ToMovText,
+     .covers = true, .chapters = true, .rotationOnCopy = true, .indexFirst = true, .variableFrameRate = true,
+     .titlesAsHandlerNames = true},
+    {.container = Container::Mkv, .muxer = "matroska", .video = kEveryCodec, .textSubtitles = TextSubtitles::Copy,
+     .bitmapSubtitles = true, .covers = true, .coversAsFiles = true, .attachments = true, .chapters = true,
+     .variableFrameRate = true},
+    {.container = Container::Webm, .muxer = "webm", .video = {Codec::Vp9, Codec::Av1},
+     .textSubtitles = TextSubtitles::ToWebVtt, .chapters = true, .variableFrameRate = true},
+    {.container = Container::Avi, .muxer = "avi", .video = {Codec::Mpeg4, Codec::X264}},
+    {.container = Container::M4a, .muxer = "ipod", .video = {}, .covers = true, .chapters = true, .indexFirst = true,
+     .variableFrameRate = true, .titlesAsHandlerNames = true},
+    {.container = Container::Mp3, .muxer = "mp3", .video = {}, .covers = true, .variableFrameRate = true},
+    {.container = Container::Ogg, .muxer = "ogg", .video = {}, .chapters = true, .variableFrameRate = true},
+    {.container = Container::Mka, .muxer = "matroska", .video = {}, .textSubtitles = TextSubtitles::Copy,
+     .bitmapSubtitles = true, .covers = true, .coversAsFiles = true, .attachments = true, .chapters = true,
+     .variableFrameRate = true},
 }};
 
 }  // namespace

@@ -37,17 +37,19 @@ struct VideoCodecRow {
 
 struct ContainerRow {
     engine::fit::Container container;
-    std::string_view muxer;     // FFmpeg's -f
-    std::vector<Codec> video;   // the encoders whose video it holds, the default first; none for audio alone
-    TextSubtitles textSubtitles;
-    bool bitmapSubtitles;       // PGS and VobSub kept as they are
-    bool covers;                // an attached picture kept
-    bool coversAsFiles;         // a cover goes in as an attached file (Matroska's muxer writes a picture stream as video)
-    bool attachments;           // fonts and other attached files kept
-    bool chapters;
-    bool rotationOnCopy;        // a copied stream keeps its display rotation
-    bool indexFirst;            // an MP4's index is moved before its data (+faststart)
-    bool variableFrameRate;     // frames keep their own times (AVI's frames are all one length)
+    std::string_view muxer;             // FFmpeg's -f
+    std::vector<Codec> video;           // the encoders whose video it holds, the default first; none for audio alone
+    TextSubtitles textSubtitles = TextSubtitles::None;
+    bool bitmapSubtitles = false;       // PGS and VobSub kept as they are
+    bool covers = false;                // an attached picture kept
+    bool coversAsFiles = false;         // a cover goes in as an attached file (Matroska's muxer writes a picture
+                                        // stream as video)
+    bool attachments = false;           // fonts and other attached files kept
+    bool chapters = false;
+    bool rotationOnCopy = false;        // a copied stream keeps its display rotation
+    bool indexFirst = false;            // an MP4's index is moved before its data (+faststart)
+    bool variableFrameRate = false;     // frames keep their own times (AVI's frames are all one length)
+    bool titlesAsHandlerNames = false;  // a track's title is kept as its handler's name (MP4 writes no title)
 };
 
 const VideoCodecRow& videoCodec(Codec codec);
