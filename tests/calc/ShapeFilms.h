@@ -423,10 +423,13 @@ inline void MakeScreen(const fs::path& folder, const std::string& name) {
            folder);
 }
 
-// The same frame, rate and length as the screen recording, all noise.
+// The same frame, rate and length as the screen recording, all noise: so
+// strong that at the limit a smaller frame scores clearly better (0.105 at
+// 640x360 against 0.092 at 1280x720, where milder noise ties them).
 inline void MakeNoisy720(const fs::path& folder, const std::string& name) {
     Ffmpeg(
-        {"-f", "lavfi", "-i", Noisy("1280x720", 24, 10), "-c:v", "libx264", "-preset", "ultrafast", "-crf", "18", name},
+        {"-f", "lavfi", "-i", "testsrc2=s=1280x720:r=10:d=24,noise=alls=60:allf=t", "-c:v", "libx264", "-preset",
+         "ultrafast", "-crf", "18", name},
         folder);
 }
 
