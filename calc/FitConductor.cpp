@@ -212,9 +212,16 @@ void Conductor::measureFrame() {
     // time: their seconds are the film's in proportion to those pixels, a
     // sample every ten seconds up to three, each of 1.5 s or less but no
     // less than half a second (fewer frames tell nothing).
-    double candidatePixels = 0;
-    for (const FrameSize& f : v.candidates) candidatePixels += static_cast<double>(f.width) * f.height;
-    const double budget = kProbeShare * plan_.seconds * v.frame.width * v.frame.height / candidatePixels;
+    // Where the three sizes cost too much, the film's own, the largest, is
+    // left out first: the best is seldom the largest when the floor steps
+    // the frame down.
+    const auto budgetOf = [&] {
+        double pixels = 0;
+        for (const FrameSize& f : v.candidates) pixels += static_cast<double>(f.width) * f.height;
+        return kProbeShare * plan_.seconds * v.frame.width * v.frame.height / pixels;
+    };
+    while (v.candidates.size() > 2 && budgetOf() < 0.5) v.candidates.erase(v.candidates.begin());
+    const double budget = budgetOf();
     ProbeRequest request;
     request.samples = std::min({3, static_cast<int>(plan_.seconds / 10), static_cast<int>(budget / 0.5)});
     request.samples = std::max(1, request.samples);

@@ -206,10 +206,10 @@ ProbeFrame bestFrame(const std::vector<ProbeScore>& scores) {
     if (scores.empty()) return {};
     double top = scores.front().ssim;
     for (const ProbeScore& s : scores) top = std::max(top, s.ssim);
-    ProbeFrame best{};
+    std::optional<ProbeFrame> best;
     for (const ProbeScore& s : scores)
-        if (s.ssim >= top - kProbeTie && pixels(s.frame) > pixels(best)) best = s.frame;
-    return best;
+        if (s.ssim >= top - kProbeMargin && (!best || pixels(s.frame) < pixels(*best))) best = s.frame;
+    return *best;
 }
 
 }  // namespace velorata_calc

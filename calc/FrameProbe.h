@@ -67,9 +67,13 @@ std::optional<double> ssimOfLog(std::string_view ffmpegMessages, std::size_t can
 // is interrupted or prints no figure, or when the request cannot be probed.
 std::optional<std::vector<ProbeScore>> probeFrames(const ProbeRequest& request);
 
-// The frame with the highest SSIM; scores within kProbeTie of it count as
-// equal, and of those the larger frame wins. {0, 0} for no scores.
-inline constexpr double kProbeTie = 1e-4;
+// The frame with the highest SSIM, unless a smaller frame scores within
+// kProbeMargin of it: then the smallest such. Short one-pass samples favour
+// the larger frames against whole two-pass encodes (a phone clip's samples
+// put 1080x1920 0.0026 ahead of 540x960, which the whole film put 0.008
+// ahead), and a smaller frame is quicker to encode and to play.
+// {0, 0} for no scores.
+inline constexpr double kProbeMargin = 0.003;
 ProbeFrame bestFrame(const std::vector<ProbeScore>& scores);
 
 }  // namespace velorata_calc

@@ -240,17 +240,19 @@ INSTANTIATE_TEST_SUITE_P(
         CandidateCase{"NotSmaller", {1280, 720}, {1280, 720}, {{1280, 720}}}),
     [](const ::testing::TestParamInfo<CandidateCase>& info) { return std::string(info.param.name); });
 
-TEST(BestFrame, HighestScoreAndTiesToTheLargerFrame) {
+TEST(BestFrame, HighestScoreUnlessASmallerFrameIsWithinTheMargin) {
     EXPECT_EQ(bestFrame({}).width, 0);
     const ProbeFrame big{1280, 720}, mid{960, 540}, small{640, 360};
     // A clear winner, whatever its place in the list.
     EXPECT_EQ(bestFrame({{big, 0.90}, {mid, 0.93}, {small, 0.92}}).width, 960);
     EXPECT_EQ(bestFrame({{small, 0.95}, {big, 0.90}}).width, 640);
-    // Equal, or within the tie, the larger wins wherever it is listed.
-    EXPECT_EQ(bestFrame({{small, 0.95}, {big, 0.95}}).width, 1280);
-    EXPECT_EQ(bestFrame({{big, 0.95 - kProbeTie / 2}, {small, 0.95}}).width, 1280);
+    EXPECT_EQ(bestFrame({{big, 0.96}, {mid, 0.95}, {small, 0.94}}).width, 1280);
+    // Equal, or within the margin, the smaller wins wherever it is listed.
+    EXPECT_EQ(bestFrame({{big, 0.95}, {small, 0.95}}).width, 640);
+    EXPECT_EQ(bestFrame({{big, 0.95}, {small, 0.95 - kProbeMargin / 2}}).width, 640);
+    EXPECT_EQ(bestFrame({{big, 0.95}, {mid, 0.95 - kProbeMargin / 2}, {small, 0.95 - 2 * kProbeMargin}}).width, 960);
     // Just outside it, the score wins.
-    EXPECT_EQ(bestFrame({{big, 0.95 - 2 * kProbeTie}, {small, 0.95}}).width, 640);
+    EXPECT_EQ(bestFrame({{big, 0.95}, {small, 0.95 - 2 * kProbeMargin}}).width, 1280);
 }
 
 // --- real probes (label encodes) -------------------------------------------
