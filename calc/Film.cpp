@@ -66,6 +66,18 @@ Module load() {
 
 }  // namespace
 
+const char* kindName(StreamKind kind) {
+    switch (kind) {
+        case StreamKind::Video: return "video";
+        case StreamKind::Audio: return "audio";
+        case StreamKind::Subtitle: return "subtitle";
+        case StreamKind::Cover: return "cover";
+        case StreamKind::Attachment: return "attachment";
+        case StreamKind::Other: break;
+    }
+    return "other";
+}
+
 std::variant<Film, FilmError> readFilm(const std::string& path, Counting counting, const Progress& progress) {
     static std::once_flag once;
     static Module module;

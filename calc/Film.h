@@ -27,6 +27,9 @@ namespace velorata_calc {
 // streams (timecode tracks...).
 enum class StreamKind { Video, Audio, Subtitle, Cover, Attachment, Other };
 
+// "video", "audio", "subtitle", "cover", "attachment" or "other": as the reports name it.
+const char* kindName(StreamKind kind);
+
 // Where a figure was read: stated by the container or the stream's header,
 // or counted over the packets (MKV and WebM state no stream rates).
 enum class Source { Header, Packets };

@@ -15,18 +15,6 @@ namespace {
 using engine::JsonObject;
 using engine::jsonArray;
 
-std::string kindName(StreamKind kind) {
-    switch (kind) {
-        case StreamKind::Video: return "video";
-        case StreamKind::Audio: return "audio";
-        case StreamKind::Subtitle: return "subtitle";
-        case StreamKind::Cover: return "cover";
-        case StreamKind::Attachment: return "attachment";
-        case StreamKind::Other: return "other";
-    }
-    return "other";
-}
-
 std::string methodName(FrameMethod method) {
     switch (method) {
         case FrameMethod::Source: return "source";

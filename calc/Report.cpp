@@ -96,18 +96,6 @@ namespace {
 
 std::string sourceName(Source source) { return source == Source::Header ? "header" : "packets"; }
 
-const char* kindName(StreamKind kind) {
-    switch (kind) {
-        case StreamKind::Video: return "video";
-        case StreamKind::Audio: return "audio";
-        case StreamKind::Subtitle: return "subtitle";
-        case StreamKind::Cover: return "cover";
-        case StreamKind::Attachment: return "attachment";
-        case StreamKind::Other: break;
-    }
-    return "other";
-}
-
 // What a stream of its kind adds to the figures every stream has.
 std::string streamDetails(const FilmStream& s) {
     std::string json;

@@ -22,6 +22,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "LaunchedProgram.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -40,15 +42,8 @@ namespace shape_films {
 
 namespace fs = std::filesystem;
 
-struct Ran {
-    int status = -1;  // exit status, or 128 + the signal that ended it
-    std::string out, err;
-};
-
-inline std::string Slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using launched::Ran;
+using launched::Slurp;
 
 // Runs a program found on PATH, without a shell, in `folder` when given,
 // with `env` ("NAME=value") set over the test's own environment. Standard

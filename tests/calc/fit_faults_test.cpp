@@ -16,6 +16,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "LaunchedProgram.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,80 +36,11 @@ using namespace std::chrono_literals;
 
 const std::string kCalc = VELORATA_CALC;
 
-struct Ran {
-    int status = -1;  // exit status, or 128 + the signal that ended it
-    std::string out, err;
-};
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// A program started without a shell in `folder`, in a process group of its
-// own, its output kept in files until it has ended.
-class Started {
-public:
-    Started(const std::vector<std::string>& argv, const fs::path& folder) {
-        static int serial = 0;
-        const std::string base = (fs::temp_directory_path() / ("velorata-fit-faults-" + std::to_string(::getpid()) +
-                                                               "-" + std::to_string(++serial)))
-                                     .string();
-        outName_ = base + ".out";
-        errName_ = base + ".err";
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::setpgid(0, 0);
-            if (::chdir(folder.c_str()) != 0) ::_exit(126);
-            const int in = ::open("/dev/null", O_RDONLY);
-            const int out = ::open(outName_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            const int err = ::open(errName_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            ::dup2(in, 0);
-            ::dup2(out, 1);
-            ::dup2(err, 2);
-            std::vector<char*> args;
-            for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-            args.push_back(nullptr);
-            ::execv(args[0], args.data());
-            ::_exit(127);
-        }
-        ::setpgid(pid_, pid_);
-    }
-    Started(const Started&) = delete;
-    Started& operator=(const Started&) = delete;
-    ~Started() {
-        if (pid_ > 0) {
-            ::kill(-pid_, SIGKILL);
-            finish();
-        }
-    }
-    pid_t pid() const { return pid_; }
-    Ran finish() {
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        pid_ = -1;
-        Ran ran;
-        ran.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        ran.out = slurp(outName_);
-        ran.err = slurp(errName_);
-        fs::remove(outName_);
-        fs::remove(errName_);
-        return ran;
-    }
-
-private:
-    pid_t pid_ = -1;
-    std::string outName_, errName_;
-};
+using launched::FilesIn;
+using launched::Ran;
+using launched::Started;
 
 Ran Launch(const std::vector<std::string>& argv, const fs::path& folder) { return Started(argv, folder).finish(); }
-
-std::vector<std::string> FilesIn(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 class FitFaults : public ::testing::Test {
 public:

@@ -17,6 +17,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "LaunchedProgram.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -38,65 +40,20 @@ namespace fs = std::filesystem;
 
 const std::string kCalc = VELORATA_CALC;
 
-struct Ran {
-    int status = -1;  // exit status, or 128 + the signal that ended it
-    std::string out, err;
-};
+using launched::FilesIn;
+using launched::Ran;
 
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// Runs a program without a shell in `folder`, in a process group of its own
-// (as a terminal's foreground job is), with PATH replaced when `path` is
-// given. After `interruptAfter` seconds, `signal` goes to the whole group
-// (SIGINT: Ctrl-C) or to the program alone (SIGTERM).
+// Runs a program as a terminal's foreground job would, with PATH replaced
+// when `path` is given. After `interruptAfter` seconds, `signal` goes to the
+// whole group (SIGINT: Ctrl-C) or to the program alone (SIGTERM).
 Ran Launch(const std::vector<std::string>& argv, const fs::path& folder, const std::string* path = nullptr,
-        double interruptAfter = -1, int signal = SIGINT) {
-    static int serial = 0;
-    const fs::path outFile = fs::temp_directory_path() / ("velorata-fit-run-" + std::to_string(::getpid()) + "-" +
-                                                           std::to_string(++serial));
-    const std::string outName = outFile.string() + ".out", errName = outFile.string() + ".err";
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::setpgid(0, 0);
-        if (::chdir(folder.c_str()) != 0) ::_exit(126);
-        const int in = ::open("/dev/null", O_RDONLY);
-        const int out = ::open(outName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = ::open(errName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(in, 0);
-        ::dup2(out, 1);
-        ::dup2(err, 2);
-        if (path) ::setenv("PATH", path->c_str(), 1);
-        std::vector<char*> args;
-        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        ::execv(args[0], args.data());
-        ::_exit(127);
-    }
-    ::setpgid(pid, pid);
+           double interruptAfter = -1, int signal = SIGINT) {
+    launched::Started started(argv, folder, path);
     if (interruptAfter >= 0) {
         std::this_thread::sleep_for(std::chrono::duration<double>(interruptAfter));
-        ::kill(signal == SIGINT ? -pid : pid, signal);
+        ::kill(signal == SIGINT ? -started.pid() : started.pid(), signal);
     }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    Ran ran;
-    ran.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    ran.out = slurp(outName);
-    ran.err = slurp(errName);
-    fs::remove(outName);
-    fs::remove(errName);
-    return ran;
-}
-
-// The files a folder holds, by name.
-std::vector<std::string> FilesIn(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
+    return started.finish();
 }
 
 std::string Field(const std::string& json, const std::string& key) {
@@ -422,7 +379,7 @@ TEST_F(FitRuns, FilesAreSafe) {
         EXPECT_NE(ran.err.find(r.says), std::string::npos) << ran.err;
         EXPECT_EQ(ran.out, "");
     }
-    EXPECT_EQ(slurp(folder / "taken.mp4"), "keep me");
+    EXPECT_EQ(launched::Slurp(folder / "taken.mp4"), "keep me");
     EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"aac.mkv", "linked.mkv", "sub", "taken.mp4"}));
 
     // AAC into WebM is encoded as Opus in the printed commands; into MP4 it

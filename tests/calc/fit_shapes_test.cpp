@@ -12,6 +12,8 @@
 
 #include "ShapeFilms.h"
 
+#include "LaunchedProgram.h"
+
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
@@ -46,12 +48,7 @@ struct Fitted {
     std::vector<QJsonObject> lines;
 };
 
-std::vector<std::string> FilesIn(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using launched::FilesIn;
 
 class FitShapes : public ::testing::Test {
 public:
