@@ -118,7 +118,6 @@ struct EncodePlan {
 
 // Why no plan can be made.
 enum class PlanProblem {
-    NoVideoToEncode,   // a film without video into a film container, or --no-video with nothing else
     NoAudio,           // audio alone with no audio track
     AudioTakesAll,     // the audio, the other streams and the container take the whole limit
     CutOutside,        // the cut starts after the film ends, or is empty

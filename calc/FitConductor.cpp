@@ -468,7 +468,6 @@ int Conductor::run() {
             case PlanProblem::NoAudio: return fail(kCannot, say(language_, Text::PlanNoAudio, {shownName(filmPath)}));
             case PlanProblem::CutOutside:
                 return fail(kCannot, say(language_, Text::PlanCutOutside, {fixed(film_.seconds, 3)}));
-            case PlanProblem::NoVideoToEncode: return fail(kCannot, say(language_, Text::FilmNoVideo, {shownName(filmPath)}));
         }
     }
     plan_ = std::get<EncodePlan>(std::move(planned));

@@ -17,20 +17,7 @@ namespace velorata_calc {
 
 namespace {
 
-// The short sides the frame steps down through, as in the bits-per-pixel rule.
-constexpr int kSteps[] = {1080, 720, 540, 480, 360, 240};
-
-int shortSide(ProbeFrame f) { return std::min(f.width, f.height); }
 long long pixels(ProbeFrame f) { return static_cast<long long>(f.width) * f.height; }
-
-// `source` with its short side at `side`, the long one to the nearest even number.
-ProbeFrame withShortSide(ProbeFrame source, int side) {
-    const bool wide = source.width >= source.height;
-    const double ratio = wide ? static_cast<double>(source.width) / source.height
-                              : static_cast<double>(source.height) / source.width;
-    const int longSide = std::max(2, 2 * static_cast<int>(std::lround(side * ratio / 2)));
-    return wide ? ProbeFrame{longSide, side} : ProbeFrame{side, longSide};
-}
 
 // Seconds as ffmpeg reads them, whatever the locale: "12.345".
 std::string secondsText(double seconds) {
@@ -95,19 +82,6 @@ bool scoreSample(const ProbeRequest& r, int k, std::vector<double>& sums) {
 }
 
 }  // namespace
-
-std::vector<ProbeFrame> probeCandidates(ProbeFrame source, ProbeFrame chosen) {
-    const int high = shortSide(source), low = shortSide(chosen);
-    if (!(low < high) || low <= 0) return {source};
-    // Halfway by the short side: between 720 and 360, 540.
-    const double middle = (high + low) / 2.0;
-    std::optional<int> between;
-    for (int step : kSteps)
-        if (step < high && step > low && (!between || std::abs(step - middle) < std::abs(*between - middle)))
-            between = step;
-    if (!between) return {source, chosen};
-    return {source, withShortSide(source, *between), chosen};
-}
 
 int probeSampleCount(const ProbeRequest& request) {
     if (request.samples <= 0 || !(request.sampleSeconds > 0) || !(request.filmSeconds > 0)) return 1;

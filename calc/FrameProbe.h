@@ -41,12 +41,6 @@ struct ProbeScore {
     double ssim = 0;
 };
 
-// The frames worth probing when the bits-per-pixel rule steps `source` down
-// to `chosen`: the source itself, the step nearest halfway between them (by
-// the short side, keeping the shape) when there is one, and `chosen`. Just
-// the source when `chosen` is not smaller.
-std::vector<ProbeFrame> probeCandidates(ProbeFrame source, ProbeFrame chosen);
-
 // The samples taken of the part: as many as asked, fewer when the part is
 // too short to hold them apart, at least one.
 int probeSampleCount(const ProbeRequest& request);

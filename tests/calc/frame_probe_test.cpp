@@ -212,33 +212,7 @@ TEST(ProbeCommands, EachCandidateAndSampleWritesItsOwnFile) {
     EXPECT_EQ(std::unique(names.begin(), names.end()), names.end());
 }
 
-// --- probeCandidates and bestFrame -----------------------------------------
-
-struct CandidateCase {
-    const char* name;
-    ProbeFrame source, chosen;
-    std::vector<std::pair<int, int>> expected;
-};
-
-class ProbeCandidates : public ::testing::TestWithParam<CandidateCase> {};
-
-TEST_P(ProbeCandidates, SourceStepBetweenAndChoice) {
-    const CandidateCase& c = GetParam();
-    std::vector<std::pair<int, int>> got;
-    for (const ProbeFrame& f : probeCandidates(c.source, c.chosen)) got.emplace_back(f.width, f.height);
-    EXPECT_EQ(got, c.expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Frames, ProbeCandidates,
-    ::testing::Values(
-        CandidateCase{"HdToRows360", {1920, 1080}, {640, 360}, {{1920, 1080}, {1280, 720}, {640, 360}}},
-        CandidateCase{"Rows720To360", {1280, 720}, {640, 360}, {{1280, 720}, {960, 540}, {640, 360}}},
-        CandidateCase{"Portrait", {720, 1280}, {360, 640}, {{720, 1280}, {540, 960}, {360, 640}}},
-        CandidateCase{"Wide", {1920, 800}, {576, 240}, {{1920, 800}, {1296, 540}, {576, 240}}},
-        CandidateCase{"NoStepBetween", {1280, 720}, {960, 540}, {{1280, 720}, {960, 540}}},
-        CandidateCase{"NotSmaller", {1280, 720}, {1280, 720}, {{1280, 720}}}),
-    [](const ::testing::TestParamInfo<CandidateCase>& info) { return std::string(info.param.name); });
+// --- bestFrame -------------------------------------------------------------
 
 TEST(BestFrame, HighestScoreUnlessASmallerFrameIsWithinTheMargin) {
     EXPECT_EQ(bestFrame({}).width, 0);
