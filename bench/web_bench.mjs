@@ -28,12 +28,12 @@ const { serve } = await import(path.resolve('web/serve.mjs'));
 const [site, loadsArg, keysArg] = process.argv.slice(2);
 const loads = Number(loadsArg || 20), keystrokes = Number(keysArg || 200);
 
-// The floor: the site's own page with its script and the engine taken out
-// and the start result written in.
+// The floor: the site's own page with its script modules and the engine
+// taken out and the start result written in.
 const floorDir = fs.mkdtempSync(path.join(os.tmpdir(), 'velorata-floor-'));
 fs.cpSync(site, floorDir, { recursive: true });
 const html = fs.readFileSync(path.join(site, 'index.html'), 'utf8');
-const floorHtml = html.replace(/<script[^>]*><\/script>\n?/, '')
+const floorHtml = html.replace(/<script[^>]*><\/script>\n?/, '').replace(/<link rel="modulepreload"[^>]*>\n?/g, '')
     .replace(/(<span id="Label5"[^>]*>)(<\/span>)/, '$1666$2');
 if (floorHtml === html || !floorHtml.includes('>666</span>')) throw new Error('the floor page could not be made from the site');
 fs.writeFileSync(path.join(floorDir, 'index.html'), floorHtml);

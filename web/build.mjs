@@ -10,10 +10,11 @@
 // the markup is the window at start (Italian, disk space off); the module
 // draws the window's state as the engine, the window's own form code,
 // answers it, and carries only what that state cannot (the labels' measured
-// boxes, the names for assistive technology). The work is in build/:
-// window.mjs reads window.json, markup.mjs writes the HTML, stylesheet.mjs
-// the CSS, module-data.mjs what the module carries, compact.mjs the script
-// and stylesheet as served, manifest.mjs the app's manifest, site.mjs the
+// boxes, the names for assistive technology). The module is velorata.js and
+// the modules it imports, page/*.js. The work is in build/: window.mjs
+// reads window.json, markup.mjs writes the HTML, stylesheet.mjs the CSS,
+// module-data.mjs what the modules carry, compact.mjs the scripts and
+// stylesheet as served, manifest.mjs the app's manifest, site.mjs the
 // files.
 import fs from 'node:fs';
 import path from 'node:path';
@@ -34,13 +35,15 @@ if (!siteDir) {
 }
 const model = windowModel(JSON.parse(fs.readFileSync(path.join(exportDir, 'window.json'), 'utf8')));
 const css = fs.readFileSync(path.join(here, 'velorata.css'), 'utf8');
-const js = fs.readFileSync(path.join(here, 'velorata.js'), 'utf8');
+// The page's modules by their place in the site, the window's data filled in.
+const modules = ['velorata.js', ...fs.readdirSync(path.join(here, 'page')).filter((f) => f.endsWith('.js')).sort().map((f) => `page/${f}`)];
+const scripts = withWindowData(Object.fromEntries(modules.map((m) => [m, fs.readFileSync(path.join(here, m), 'utf8')])), moduleData(model));
 
 const themeColor = titleBarColour(css);
-const { html, places } = pageMarkup(model, { themeColor });
+const { html, places } = pageMarkup(model, { themeColor, modules });
 writeSite(siteDir, {
     'index.html': html,
     'velorata.css': compactStyles(stylesheet(css, model, places)),
-    'velorata.js': compactScript(withWindowData(js, moduleData(model))),
+    ...Object.fromEntries(Object.entries(scripts).map(([m, source]) => [m, compactScript(source)])),
     'manifest.webmanifest': manifest(model.win, { themeColor }),
 }, { exportDir, engineDir });

@@ -135,13 +135,24 @@ function control(model, d) {
     }
 }
 
+// Both faces are asked for with the page: the start result and the title
+// are bold, and the bold face, found only once the stylesheet is laid out,
+// would otherwise wait behind the page's modules.
+const fontPreloads = ['Regular', 'Bold']
+    .map((face) => `<link rel="preload" href="fonts/LiberationSans-${face}.woff2" as="font" type="font/woff2" crossorigin>`).join('\n');
+
+// The modules the first imports, asked for with it rather than once it has
+// arrived, and theirs once they have: one round trip for them all.
+const modulePreloads = (modules) => modules.map((m) => `<link rel="modulepreload" href="${m}">`).join('\n');
+
 // The Info dialog's memos, empty: their texts come with the dialog's state.
 const infoMemo = (id, lang, wrap) =>
     `<textarea id="${id}" class="about" lang="${lang}" readonly ${wrap ? '' : 'wrap="off"'} aria-label="${lang === 'it' ? 'Informazioni su Velorata' : 'About Velorata'}" hidden></textarea>`;
 
 // The whole page: { html, places }, the places in the order the stylesheet
-// lists them. themeColor: the colour a browser gives its own bar.
-export function pageMarkup(windowModel, { themeColor }) {
+// lists them. themeColor: the colour a browser gives its own bar; modules:
+// the page's script modules, the first the one the page loads.
+export function pageMarkup(windowModel, { themeColor, modules }) {
     const model = { ...windowModel, rank: keyboardRanks(windowModel) };
     const { win } = model;
     const info = win.info;
@@ -158,13 +169,14 @@ SPDX-License-Identifier: GPL-3.0-or-later
 <meta http-equiv="Content-Security-Policy" content="${csp}">
 <meta name="viewport" content="width=device-width, initial-scale=1">
 <title>${esc(win.title)}</title>
-<link rel="preload" href="fonts/LiberationSans-Regular.woff2" as="font" type="font/woff2" crossorigin>
+${fontPreloads}
 <link rel="icon" href="pictures/icon.png">
 <link rel="apple-touch-icon" href="pictures/app-192.png">
 <link rel="manifest" href="manifest.webmanifest">
 <meta name="theme-color" content="${themeColor}">
 <link rel="stylesheet" href="velorata.css">
-<script type="module" src="velorata.js"></script>
+<script type="module" src="${modules[0]}"></script>
+${modulePreloads(modules.slice(1))}
 </head>
 <body>
 <main>

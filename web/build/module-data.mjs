@@ -2,7 +2,7 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// What the page's module (web/velorata.js) carries of the window: only what
+// What the page's modules (web/page/window-data.js) carry of the window: only what
 // the window's state, which the engine answers with, cannot carry. Every
 // text, place, visibility and rule comes from that state.
 import { hiddenRegisters } from './window.mjs';
@@ -80,11 +80,16 @@ export function moduleData(model) {
     return { labelBoxes: boxes, numberMetrics: numberMetrics(model, boxes), captionSets: captionSets(model), frameHeight: model.win.frameHeight };
 }
 
-// The module with the data in place of its /*WINDOW*/null, and the rule
-// that sizes a number in place of its /*NUMBER_BOX*/null: the build's check
-// and the page run the one function.
-export function withWindowData(source, data) {
-    for (const marker of ['/*WINDOW*/null', '/*NUMBER_BOX*/null'])
-        if (!source.includes(marker)) throw new Error(`velorata.js: no ${marker} to fill in`);
-    return source.replace('/*WINDOW*/null', JSON.stringify(data)).replace('/*NUMBER_BOX*/null', numberBox.toString());
+// The modules ({ path: source }) with the data in place of the one
+// /*WINDOW*/null among them, and the rule that sizes a number in place of
+// the one /*NUMBER_BOX*/null: the build's check and the page run the one
+// function.
+export function withWindowData(modules, data) {
+    const filled = { ...modules };
+    for (const [marker, value] of [['/*WINDOW*/null', JSON.stringify(data)], ['/*NUMBER_BOX*/null', numberBox.toString()]]) {
+        const holders = Object.keys(filled).filter((m) => filled[m].includes(marker));
+        if (holders.length !== 1) throw new Error(`${marker} is to be filled in one module, not in ${holders.length}`);
+        filled[holders[0]] = filled[holders[0]].replace(marker, value);
+    }
+    return filled;
 }

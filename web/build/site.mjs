@@ -8,13 +8,16 @@
 import fs from 'node:fs';
 import path from 'node:path';
 
-// files: { name in the site: text }. exportDir holds pictures/, engineDir
+// files: { path in the site: text }. exportDir holds pictures/, engineDir
 // velorata-engine.wasm and its loader velorata-engine.mjs.
 export function writeSite(siteDir, files, { exportDir, engineDir }) {
     fs.rmSync(siteDir, { recursive: true, force: true });
     fs.mkdirSync(path.join(siteDir, 'pictures'), { recursive: true });
     fs.mkdirSync(path.join(siteDir, 'fonts'), { recursive: true });
-    for (const [name, text] of Object.entries(files)) fs.writeFileSync(path.join(siteDir, name), text);
+    for (const [name, text] of Object.entries(files)) {
+        fs.mkdirSync(path.dirname(path.join(siteDir, name)), { recursive: true });
+        fs.writeFileSync(path.join(siteDir, name), text);
+    }
     for (const f of fs.readdirSync(path.join(exportDir, 'pictures'))) {
         fs.copyFileSync(path.join(exportDir, 'pictures', f), path.join(siteDir, 'pictures', f));
     }
